@@ -1,0 +1,12 @@
+// Test entry point: a Qt GUI application on the offscreen platform, so that tests may use
+// QImage, fonts, signals and the event loop without a display.
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
