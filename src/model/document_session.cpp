@@ -1,0 +1,156 @@
+// DocumentSession: construction, page records, marks and bringing derived state up to date
+// after edits. The edits themselves live in page_structure_edits.cpp, page_crop.cpp and
+// annotation_edits.cpp.
+#include "model/document_session.h"
+
+#include "engine/pdf_document.h"
+#include "engine/pdf_outline.h"
+#include "engine/pdf_page.h"
+#include "io/paper_error.h"
+#include "model/file_location.h"
+#include "model/outline_reader.h"
+
+#include <QDir>
+
+#include <algorithm>
+
+namespace quor {
+
+DocumentSession::DocumentSession()
+    : document_(PDFDocument::create()),
+      url_(QDir::current().absoluteFilePath(localized("未命名.pdf"))),
+      history_(std::make_unique<EditHistory>(false))
+{
+    std::shared_ptr<PDFPage> blank = PDFPage::blank();
+    document_->insertPage(blank, 0);
+    pages_.push_back(std::make_shared<DocumentPage>(std::move(blank)));
+}
+
+DocumentSession::DocumentSession(std::shared_ptr<PDFDocument> document, const QString& url,
+                                 const QStringList& sources)
+    : document_(std::move(document)), url_(url)
+{
+    if (!document_ || document_->isEncrypted() || document_->pageCount() < 1)
+        throw PaperError(localized("无法编辑空白或加密的文档。"));
+    history_ = std::make_unique<EditHistory>(!sources.isEmpty());
+    originals_.insert(model_detail::standardLocation(url_));
+    for (const QString& source : sources)
+        originals_.insert(model_detail::standardLocation(source));
+    const int count = document_->pageCount();
+    pages_.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        std::shared_ptr<PDFPage> page = document_->pageAt(i);
+        if (!page) {
+            throw PaperError(localized(QString::asprintf("无法读取第 %lld 页，未打开文档。",
+                                                         static_cast<long long>(i) + 1)));
+        }
+        pages_.push_back(std::make_shared<DocumentPage>(std::move(page)));
+    }
+    if (const std::shared_ptr<PDFOutline> root = document_->outlineRoot())
+        chapters_ = readChapters(*root);
+    rebuildMarks();
+}
+
+DocumentSession::~DocumentSession() = default;
+
+std::optional<DocumentSession::Record> DocumentSession::record(const PDFPage& page) const
+{
+    const int index = document_->indexForPage(page);
+    if (index < 0 || index >= static_cast<int>(pages_.size()) || pages_[index]->pdf().get() != &page)
+        return std::nullopt;
+    return Record{index, pages_[index]};
+}
+
+bool DocumentSession::hasNewMarks() const
+{
+    return std::any_of(marks_.begin(), marks_.end(),
+                       [](const Mark& mark) { return mark.addedThisSession; });
+}
+
+void DocumentSession::edit(EditImpact impact, EditHistory::Action apply,
+                           EditHistory::Action reverse)
+{
+    const EditImpact touched = impact;
+    history_->perform(std::move(impact), std::move(apply), std::move(reverse));
+    refresh(touched, false);
+}
+
+std::optional<PageFocus> DocumentSession::undo()
+{
+    const std::optional<EditImpact> impact = history_->undo();
+    if (!impact)
+        return std::nullopt;
+    return refresh(*impact, true);
+}
+
+std::optional<PageFocus> DocumentSession::redo()
+{
+    const std::optional<EditImpact> impact = history_->redo();
+    if (!impact)
+        return std::nullopt;
+    return refresh(*impact, false);
+}
+
+void DocumentSession::rebuildMarks()
+{
+    std::vector<Mark> marks;
+    marks.reserve(marks_.size());
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        std::vector<Mark> page = pages_[i]->marks(static_cast<int>(i) + 1);
+        marks.insert(marks.end(), std::make_move_iterator(page.begin()),
+                     std::make_move_iterator(page.end()));
+    }
+    if (marks == marks_)
+        return;
+    marks_ = std::move(marks);
+    emit marksChanged();
+}
+
+void DocumentSession::refreshAnnotations(const PDFPage& page)
+{
+    const std::optional<Record> found = record(page);
+    if (!found)
+        return;
+    found->page->invalidate();
+    const int number = found->index + 1;
+    // Marks are ordered by page number: the page's run lies between these two bounds.
+    const auto first = std::lower_bound(marks_.begin(), marks_.end(), number,
+                                         [](const Mark& m, int n) { return m.pageNumber < n; });
+    const auto last = std::upper_bound(first, marks_.end(), number,
+                                       [](int n, const Mark& m) { return n < m.pageNumber; });
+    std::vector<Mark> fresh = found->page->marks(number);
+    const auto at = marks_.erase(first, last);
+    marks_.insert(at, std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    // An annotation edit changes what the page's marks show (their set, order or caption)
+    // even when the mark values themselves compare equal.
+    emit marksChanged();
+}
+
+std::optional<PageFocus> DocumentSession::refresh(const EditImpact& impact, bool reversing)
+{
+    if (const auto* annotations = std::get_if<AnnotationsImpact>(&impact)) {
+        if (annotations->page)
+            refreshAnnotations(*annotations->page);
+        return std::nullopt;
+    }
+    if (const auto* geometry = std::get_if<GeometryImpact>(&impact)) {
+        for (const std::shared_ptr<PDFPage>& page : geometry->pages) {
+            if (!page)
+                continue;
+            if (const std::optional<Record> found = record(*page))
+                found->page->invalidate();
+        }
+        return std::nullopt;
+    }
+    const auto& structure = std::get<StructureImpact>(impact);
+    rebuildMarks();
+    return reversing ? structure.before : structure.after;
+}
+
+void DocumentSession::addOriginal(const QString& path)
+{
+    if (originals_.insert(model_detail::standardLocation(path)).second)
+        emit originalsChanged();
+}
+
+}  // namespace quor
