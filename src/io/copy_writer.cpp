@@ -1,0 +1,139 @@
+// Copy writing: protect, serialise, extract, verify, write beside the target, move into place.
+#include "io/copy_writer.h"
+
+#include "engine/pdf_annotation.h"
+#include "engine/pdf_page.h"
+#include "io/crop_match.h"
+#include "io/file_manager.h"
+#include "io/paper_error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <vector>
+
+namespace quor {
+
+QString canonicalLocation(const QString& path)
+{
+    const QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    const QString resolved = info.canonicalFilePath();
+    if (!resolved.isEmpty())
+        return resolved;
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty())
+        return info.absoluteFilePath();
+    return QDir(folder).filePath(info.fileName());
+}
+
+namespace DocumentIO {
+
+namespace {
+
+const char* const kNoData = "未能生成 PDF 数据，修改仍在窗口中。";
+
+bool hasData(const std::optional<QByteArray>& bytes)
+{
+    return bytes && !bytes->isEmpty();
+}
+
+// The selected pages alone, without outline, from a separate document made from bytes.
+QByteArray extractPages(const QByteArray& bytes, int pageCount, const std::set<int>& selection)
+{
+    std::shared_ptr<PDFDocument> extract = PDFDocument::fromData(bytes);
+    if (!extract)
+        throw PaperError(QStringLiteral("无法读取要提取的页面。"));
+    for (int index = pageCount - 1; index >= 0; --index) {
+        if (!selection.contains(index))
+            extract->removePageAt(index);
+    }
+    extract->removeOutline();
+    std::optional<QByteArray> data = extract->dataRepresentation();
+    if (!hasData(data))
+        throw PaperError(QStringLiteral("无法导出选中的页面。"));
+    return *data;
+}
+
+void verify(PDFDocument& document, const QByteArray& bytes, const std::vector<int>& expected,
+            bool recognizeText)
+{
+    std::shared_ptr<PDFDocument> check = PDFDocument::fromData(bytes);
+    if (!check || check->pageCount() != static_cast<int>(expected.size()))
+        throw PaperError(QStringLiteral("副本页数校验失败，未写入文件。"));
+    if (recognizeText && check->string().trimmed().isEmpty())
+        throw PaperError(QStringLiteral("没有识别出文字，请尝试更清晰的扫描件。"));
+    for (size_t j = 0; j < expected.size(); ++j) {
+        const int u = expected[j];
+        std::shared_ptr<PDFPage> source = document.pageAt(u);
+        std::shared_ptr<PDFPage> copy = check->pageAt(static_cast<int>(j));
+        const bool same = source && copy && source->rotation() == copy->rotation()
+            && copy->annotations().size() >= source->annotations().size()
+            && matchesCrop(*source, *copy);
+        if (!same)
+            throw PaperError(QStringLiteral("第 %1 页的方向、裁剪或批注校验失败，未写入文件。")
+                                 .arg(static_cast<qlonglong>(u) + 1));
+    }
+}
+
+// Writes the bytes to a fresh hidden file in the target's folder and moves it to the target.
+// The temporary file is removed again whatever happens to the move.
+void writeInPlace(const QString& target, const QByteArray& bytes)
+{
+    const QString temporary = QDir(QFileInfo(target).absolutePath())
+        .filePath(QStringLiteral(".paper-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    FileManager::writeNewFile(temporary, bytes);
+    auto discardTemporary = [&temporary] {
+        try {
+            if (FileManager::exists(temporary))
+                FileManager::remove(temporary);
+        } catch (const FileSystemError&) {
+            // Nothing more can be done about it; the move's own outcome is what counts.
+        }
+    };
+    try {
+        FileManager::moveNoReplace(temporary, target);
+    } catch (...) {
+        discardTemporary();
+        throw;
+    }
+    discardTemporary();
+}
+
+}  // namespace
+
+void writeCopy(PDFDocument& document, const QSet<QString>& originals, const QString& target,
+               const std::optional<std::set<int>>& selection, bool recognizeText)
+{
+    if (originals.contains(canonicalLocation(target)) || FileManager::exists(target))
+        throw PaperError(QStringLiteral("请换一个新文件名。为保护原件，Quor 不会覆盖已有文件。"));
+
+    const int pageCount = document.pageCount();
+    std::vector<int> expected;
+    if (selection) {
+        expected.assign(selection->begin(), selection->end());  // std::set: ascending
+    } else {
+        for (int index = 0; index < pageCount; ++index)
+            expected.push_back(index);
+    }
+    for (int index : expected) {
+        if (index < 0 || index >= pageCount)
+            throw PaperError(QString::fromUtf8(kNoData));
+    }
+
+    SaveOptions options;
+    options.textFromOCR = recognizeText;
+    std::optional<QByteArray> serialised = document.dataRepresentation(options);
+    if (!hasData(serialised))
+        throw PaperError(QString::fromUtf8(kNoData));
+    QByteArray bytes = *serialised;
+    if (selection)
+        bytes = extractPages(bytes, pageCount, *selection);
+
+    verify(document, bytes, expected, recognizeText);
+    writeInPlace(target, bytes);
+}
+
+}  // namespace DocumentIO
+
+}  // namespace quor

@@ -1,0 +1,37 @@
+// Writing verified copies of a document. A copy is serialised in memory, read back by the
+// engine and compared page by page with its source pages before it is written; it is written
+// to a hidden temporary file beside the target and moved into place with a move that never
+// replaces, so the target name never holds a half-written file and no existing file is touched.
+// Threading: the document's thread (the UI thread, or a batch job on its own document).
+// Errors: PaperError for refusals and failed checks, FileSystemError when writing or moving
+// fails. After any failure nothing exists at the target that was not there before, and the
+// temporary file is gone.
+#pragma once
+
+#include "engine/pdf_document.h"
+
+#include <QSet>
+#include <QString>
+
+#include <optional>
+#include <set>
+
+namespace quor {
+
+// The location a path stands for, standardised with symbolic links resolved. For a path that
+// does not exist (any more), its folder is resolved and the name appended, so a deleted file
+// keeps the location it had.
+QString canonicalLocation(const QString& path);
+
+namespace DocumentIO {
+
+// Writes a copy of the document (or of the selected zero-based page indices, in ascending
+// order, without outline) to target. originals: protected locations (canonicalLocation form)
+// that are never written. recognizeText: add a recognised text layer and require that the copy
+// holds some text. The document itself is serialised but not changed.
+void writeCopy(PDFDocument& document, const QSet<QString>& originals, const QString& target,
+               const std::optional<std::set<int>>& selection, bool recognizeText);
+
+}  // namespace DocumentIO
+
+}  // namespace quor
