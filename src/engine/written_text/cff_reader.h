@@ -1,0 +1,23 @@
+// Internal to the engine: the few facts about a bare CFF font program that embedding needs:
+// whether it is CID-keyed, how many glyphs it has, and which CID each glyph carries.
+// Threading: any thread (pure functions). Errors: nothing throws; malformed data gives an
+// empty result.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace quor::detail {
+
+struct CffInfo {
+    bool cidKeyed = false;       // the Top DICT has a ROS operator
+    unsigned glyphCount = 0;     // entries of the CharStrings INDEX
+    // For each glyph ID, its CID (CID-keyed fonts) or SID (name-keyed fonts); glyph 0 is 0.
+    std::vector<uint16_t> charset;
+};
+
+std::optional<CffInfo> readCff(std::string_view cff);
+
+}  // namespace quor::detail

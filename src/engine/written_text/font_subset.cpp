@@ -1,0 +1,89 @@
+#include "engine/written_text/font_subset.h"
+
+#include "engine/written_text/cff_reader.h"
+
+#include <hb-subset.h>
+
+#include <string_view>
+
+namespace quor::detail {
+
+namespace {
+
+QByteArray blobBytes(hb_blob_t* blob)
+{
+    unsigned length = 0;
+    const char* data = hb_blob_get_data(blob, &length);
+    return QByteArray(data, qsizetype(length));
+}
+
+}  // namespace
+
+std::optional<FontSubset> subsetFont(const FontFace& face, const std::set<unsigned>& glyphs)
+{
+    hb_subset_input_t* input = hb_subset_input_create_or_fail();
+    if (!input)
+        return std::nullopt;
+    hb_set_t* glyphSet = hb_subset_input_glyph_set(input);
+    hb_set_add(glyphSet, 0);
+    for (unsigned g : glyphs)
+        hb_set_add(glyphSet, g);
+    // No unicode-driven glyphs: exactly the shaped glyphs are kept. Glyph IDs are renumbered
+    // (no retain-gids); codes are chosen below so that renderers agree on the glyph meant.
+    hb_set_clear(hb_subset_input_unicode_set(input));
+    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_DEFAULT);
+
+    hb_subset_plan_t* plan = hb_subset_plan_create_or_fail(face.hbFace(), input);
+    hb_subset_input_destroy(input);
+    if (!plan)
+        return std::nullopt;
+    hb_face_t* subset = hb_subset_plan_execute_or_fail(plan);
+    if (!subset) {
+        hb_subset_plan_destroy(plan);
+        return std::nullopt;
+    }
+
+    FontSubset out;
+    out.format = face.outlineFormat();
+    std::map<unsigned, unsigned> newForOld;
+    const hb_map_t* mapping = hb_subset_plan_old_to_new_glyph_mapping(plan);
+    for (unsigned g : glyphs) {
+        hb_codepoint_t n = hb_map_get(mapping, g);
+        if (n != HB_MAP_VALUE_INVALID)
+            newForOld[g] = n;
+    }
+
+    bool ok = true;
+    if (out.format == OutlineFormat::TrueType) {
+        hb_blob_t* whole = hb_face_reference_blob(subset);
+        out.program = blobBytes(whole);
+        hb_blob_destroy(whole);
+        for (auto [oldGlyph, newGlyph] : newForOld) {
+            out.codeForGlyph[oldGlyph] = oldGlyph;
+            out.cidToGlyph[oldGlyph] = newGlyph;
+        }
+    } else {
+        hb_blob_t* cff = hb_face_reference_table(subset, HB_TAG('C', 'F', 'F', ' '));
+        out.program = blobBytes(cff);
+        hb_blob_destroy(cff);
+        std::optional<CffInfo> info = readCff(std::string_view(out.program.constData(), size_t(out.program.size())));
+        if (!info) {
+            ok = false;
+        } else {
+            for (auto [oldGlyph, newGlyph] : newForOld) {
+                if (newGlyph >= info->glyphCount) {
+                    ok = false;
+                    break;
+                }
+                out.codeForGlyph[oldGlyph] = info->cidKeyed ? info->charset[newGlyph] : newGlyph;
+            }
+        }
+    }
+    hb_face_destroy(subset);
+    hb_subset_plan_destroy(plan);
+    if (!ok || out.program.isEmpty())
+        return std::nullopt;
+    return out;
+}
+
+}  // namespace quor::detail

@@ -1,0 +1,30 @@
+// Internal to the engine: content-stream operators that draw one shaped line with an embedded
+// font, so that each glyph lands where shaping put it: glyph codes in hex strings inside TJ,
+// with positioning numbers wherever the shaped advance differs from the font's /W width.
+// The drawn advance of the line therefore equals ShapedText::advance(size) (times the
+// horizontal scale).
+// Threading: any thread (pure function). Errors: nothing throws.
+// Units: origin is the baseline start in the coordinate space the stream is drawn in.
+#pragma once
+
+#include "engine/written_text/embedded_font.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QPointF>
+
+namespace quor::detail {
+
+struct TextStyle {
+    QByteArray fontResource;   // the font's name in the resources, without the slash
+    double size = 12;
+    QColor color = Qt::black;  // fill colour (RGB)
+    bool invisible = false;    // render mode 3: selectable, searchable, not drawn
+    double horizontalScale = 100;  // Tz, percent
+};
+
+// BT ... ET for text at origin. Glyphs missing from font are skipped (their advance kept).
+QByteArray shapedTextOperators(const ShapedText& text, const PreparedFont& font, const TextStyle& style,
+                               QPointF origin);
+
+}  // namespace quor::detail
