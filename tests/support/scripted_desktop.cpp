@@ -9,13 +9,13 @@ namespace {
 
 // Takes the next answer, or reports the unexpected call and gives the fallback.
 template <typename T>
-T next(std::deque<T>& answers, const char* call, const QString& detail, T fallback)
+T next(std::deque<T>& answers, const char* call, const QString& detail, const T& fallback)
 {
     if (answers.empty()) {
         ADD_FAILURE() << "unscripted " << call << ": " << detail.toStdString();
         return fallback;
     }
-    T answer = std::move(answers.front());
+    const T answer = answers.front();
     answers.pop_front();
     return answer;
 }
