@@ -1,0 +1,113 @@
+#include "engine/detail/default_appearance.h"
+
+#include <QList>
+
+#include <vector>
+
+namespace quor::detail {
+
+namespace {
+
+QString decodeName(const QByteArray& token)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < token.size(); ++i) {
+        if (token[i] == '#' && i + 2 < token.size()) {
+            bool ok = false;
+            const int value = token.mid(i + 1, 2).toInt(&ok, 16);
+            if (ok) {
+                out.append(static_cast<char>(value));
+                i += 2;
+                continue;
+            }
+        }
+        out.append(token[i]);
+    }
+    return QString::fromUtf8(out);
+}
+
+QByteArray encodeName(const QString& name)
+{
+    QByteArray out;
+    for (char c : name.toUtf8()) {
+        const auto u = static_cast<unsigned char>(c);
+        const bool regular = u > 0x20 && u < 0x7f && !QByteArray("#/()<>[]{}%").contains(c);
+        if (regular)
+            out.append(c);
+        else
+            out.append('#').append(QByteArray::number(u, 16).rightJustified(2, '0'));
+    }
+    return out;
+}
+
+QByteArray number(double value)
+{
+    QByteArray text = QByteArray::number(value, 'f', 4);
+    while (text.endsWith('0'))
+        text.chop(1);
+    if (text.endsWith('.'))
+        text.chop(1);
+    return text == "-0" ? QByteArray("0") : text;
+}
+
+}  // namespace
+
+std::optional<DefaultAppearance> parseDefaultAppearance(const QByteArray& text)
+{
+    DefaultAppearance result;
+    bool hasFont = false;
+    QString lastName;
+    std::vector<double> numbers;
+    const QList<QByteArray> tokens = text.simplified().split(' ');
+    for (const QByteArray& token : tokens) {
+        if (token.isEmpty())
+            continue;
+        if (token.startsWith('/')) {
+            lastName = decodeName(token.mid(1));
+            continue;
+        }
+        bool isNumber = false;
+        const double value = token.toDouble(&isNumber);
+        if (isNumber) {
+            numbers.push_back(value);
+            continue;
+        }
+        const auto take = [&](size_t n) {
+            return numbers.size() >= n ? std::vector<double>(numbers.end() - static_cast<long>(n), numbers.end())
+                                       : std::vector<double>();
+        };
+        if (token == "Tf") {
+            auto v = take(1);
+            if (!v.empty() && !lastName.isEmpty()) {
+                result.font = lastName;
+                result.size = v[0];
+                hasFont = true;
+            }
+        } else if (token == "g") {
+            if (auto v = take(1); !v.empty())
+                result.color = QColor::fromRgbF(v[0], v[0], v[0]);
+        } else if (token == "rg") {
+            if (auto v = take(3); !v.empty())
+                result.color = QColor::fromRgbF(v[0], v[1], v[2]);
+        } else if (token == "k") {
+            if (auto v = take(4); !v.empty())
+                result.color = QColor::fromCmykF(v[0], v[1], v[2], v[3]).toRgb();
+        }
+        numbers.clear();
+    }
+    if (!hasFont)
+        return std::nullopt;
+    return result;
+}
+
+QByteArray formatDefaultAppearance(const DefaultAppearance& appearance)
+{
+    QByteArray text = "/" + encodeName(appearance.font) + " " + number(appearance.size) + " Tf";
+    if (appearance.color.isValid()) {
+        const QColor rgb = appearance.color.toRgb();
+        text += " " + number(rgb.redF()) + " " + number(rgb.greenF()) + " " + number(rgb.blueF()) + " rg";
+    }
+    return text;
+}
+
+}  // namespace quor::detail

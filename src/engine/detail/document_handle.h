@@ -1,0 +1,32 @@
+// Internal to the engine: what a PDFDocument holds.
+//
+// The registry maps the object number of every page dictionary that was handed out to its
+// PDFPage (weakly), so pageAt gives the same PDFPage for the same page every time, also after
+// the page was moved, removed and inserted again.
+// Threading: the document's thread. Errors: see each call.
+#pragma once
+
+#include "engine/detail/pdf_ref.h"
+
+#include <memory>
+#include <unordered_map>
+
+namespace quor {
+
+class PDFDocument;
+class PDFPage;
+
+struct DocumentHandle {
+    explicit DocumentHandle(std::shared_ptr<detail::DocCore> document) : core(std::move(document)) {}
+
+    // The PDFPage for a page dictionary of this document (an indirect reference), made and
+    // registered on first request. Throws EngineFailure when MuPDF fails.
+    std::shared_ptr<PDFPage> pageFor(PDFDocument& owner, pdf_obj* pageRef);
+    // Registers a page that was grafted into this document.
+    void adopt(const std::shared_ptr<PDFPage>& page);
+
+    std::shared_ptr<detail::DocCore> core;
+    std::unordered_map<int, std::weak_ptr<PDFPage>> pages;
+};
+
+}  // namespace quor

@@ -1,0 +1,333 @@
+#include "engine/pdf_document.h"
+
+#include "engine/detail/context.h"
+#include "engine/detail/document_handle.h"
+#include "engine/detail/factories.h"
+#include "engine/detail/guard.h"
+#include "engine/detail/ocr_hook.h"
+#include "engine/detail/page_graft.h"
+#include "engine/detail/page_handle.h"
+#include "engine/detail/page_tree_repair.h"
+#include "engine/pdf_annotation.h"
+#include "engine/detail/annotation_handle.h"
+#include "engine/pdf_page.h"
+#include "engine/pdf_selection.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace quor {
+
+using detail::attempt;
+using detail::context;
+using detail::DocCore;
+using detail::EngineFailure;
+using detail::guarded;
+using detail::ObjRef;
+
+namespace {
+
+std::shared_ptr<DocCore> openBytes(fz_context* ctx, const QByteArray& data)
+{
+    pdf_document* doc = nullptr;
+    fz_buffer* buffer = nullptr;
+    fz_stream* stream = nullptr;
+    bool opened = attempt(ctx, [&] {
+        buffer = fz_new_buffer_from_copied_data(
+            ctx, reinterpret_cast<const unsigned char*>(data.constData()),
+            static_cast<size_t>(data.size()));
+        stream = fz_open_buffer(ctx, buffer);
+        doc = pdf_open_document_with_stream(ctx, stream);
+        // A file MuPDF cannot make sense of fails here; an encrypted one that needs a
+        // password is still a document (its caller refuses it as encrypted).
+        if (!pdf_needs_password(ctx, doc))
+            pdf_count_pages(ctx, doc);
+    });
+    fz_drop_stream(ctx, stream);
+    fz_drop_buffer(ctx, buffer);
+    if (!opened) {
+        pdf_drop_document(ctx, doc);
+        return nullptr;
+    }
+    bool locked = true;
+    attempt(ctx, [&] { locked = pdf_needs_password(ctx, doc); });
+    if (!locked)
+        detail::repairPageTree(ctx, doc);
+    return std::make_shared<DocCore>(doc);
+}
+
+// Serialises doc into bytes; nullopt when MuPDF fails. Without garbage collection the
+// document in memory keeps its object numbers (collecting renumbers the live document).
+std::optional<QByteArray> writeBytes(fz_context* ctx, pdf_document* doc, bool collect)
+{
+    pdf_write_options options = pdf_default_write_options;
+    if (collect) {
+        options.do_garbage = 2;
+        options.do_compress = 1;
+        options.do_compress_fonts = 1;
+    }
+    fz_buffer* buffer = nullptr;
+    fz_output* output = nullptr;
+    bool written = attempt(ctx, [&] {
+        buffer = fz_new_buffer(ctx, 64 * 1024);
+        output = fz_new_output_with_buffer(ctx, buffer);
+        pdf_write_document(ctx, doc, output, &options);
+        fz_close_output(ctx, output);
+    });
+    fz_drop_output(ctx, output);
+    std::optional<QByteArray> bytes;
+    if (written) {
+        unsigned char* storage = nullptr;
+        size_t size = fz_buffer_storage(ctx, buffer, &storage);
+        bytes = QByteArray(reinterpret_cast<const char*>(storage), static_cast<qsizetype>(size));
+    }
+    fz_drop_buffer(ctx, buffer);
+    return bytes;
+}
+
+}  // namespace
+
+std::shared_ptr<PDFPage> DocumentHandle::pageFor(PDFDocument& owner, pdf_obj* pageRef)
+{
+    fz_context* ctx = context();
+    int number = pdf_to_num(ctx, pageRef);
+    if (number > 0) {
+        auto found = pages.find(number);
+        if (found != pages.end()) {
+            if (auto page = found->second.lock()) {
+                if (page->handle().core == core && page->handle().obj.number() == number)
+                    return page;
+            }
+        }
+    }
+    auto page = PageFactory::make(core, ObjRef::keep(pageRef));
+    page->handle().owner = owner.weak_from_this();
+    if (number > 0)
+        adopt(page);
+    return page;
+}
+
+void DocumentHandle::adopt(const std::shared_ptr<PDFPage>& page)
+{
+    if (pages.size() > 64 && pages.size() % 64 == 0)
+        std::erase_if(pages, [](const auto& entry) { return entry.second.expired(); });
+    pages[page->handle().obj.number()] = page;
+}
+
+PDFDocument::PDFDocument() = default;
+PDFDocument::~PDFDocument() = default;
+
+std::shared_ptr<PDFDocument> PDFDocument::create()
+{
+    fz_context* ctx = context();
+    pdf_document* doc = nullptr;
+    if (!attempt(ctx, [&] { doc = pdf_create_document(ctx); }))
+        return nullptr;
+    std::shared_ptr<PDFDocument> document(new PDFDocument());
+    document->handle_ = std::make_unique<DocumentHandle>(std::make_shared<DocCore>(doc));
+    return document;
+}
+
+std::shared_ptr<PDFDocument> PDFDocument::fromData(const QByteArray& data)
+{
+    auto core = openBytes(context(), data);
+    if (!core)
+        return nullptr;
+    std::shared_ptr<PDFDocument> document(new PDFDocument());
+    document->handle_ = std::make_unique<DocumentHandle>(std::move(core));
+    return document;
+}
+
+std::shared_ptr<PDFDocument> PDFDocument::fromFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return nullptr;
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return nullptr;
+    file.close();
+    return fromData(data);
+}
+
+bool PDFDocument::isEncrypted() const
+{
+    fz_context* ctx = context();
+    pdf_document* doc = handle_->core->doc;
+    if (doc->crypt)
+        return true;
+    bool encrypted = false;
+    attempt(ctx, [&] { encrypted = pdf_dict_get(ctx, pdf_trailer(ctx, doc), PDF_NAME(Encrypt)); });
+    return encrypted;
+}
+
+int PDFDocument::pageCount() const
+{
+    fz_context* ctx = context();
+    pdf_document* doc = handle_->core->doc;
+    int count = 0;
+    if (!attempt(ctx, [&] { count = pdf_count_pages(ctx, doc); }))
+        return 0;
+    return count;
+}
+
+std::shared_ptr<PDFPage> PDFDocument::pageAt(int index)
+{
+    if (index < 0 || index >= pageCount())
+        return nullptr;
+    fz_context* ctx = context();
+    pdf_document* doc = handle_->core->doc;
+    pdf_obj* ref = nullptr;
+    if (!attempt(ctx, [&] { ref = pdf_lookup_page_obj(ctx, doc, index); }) || !ref)
+        return nullptr;
+    try {
+        return handle_->pageFor(*this, ref);
+    } catch (const EngineFailure&) {
+        return nullptr;
+    }
+}
+
+int PDFDocument::indexForPage(const PDFPage& page) const
+{
+    if (page.handle().core != handle_->core)
+        return -1;
+    return page.handle().treeIndex(context());
+}
+
+bool PDFDocument::insertPage(const std::shared_ptr<PDFPage>& page, int index)
+{
+    if (!page)
+        return false;
+    fz_context* ctx = context();
+    pdf_document* doc = handle_->core->doc;
+    PageHandle& pageHandle = page->handle();
+    try {
+        if (pageHandle.core == handle_->core) {
+            // A page of this document: moved (when in the tree) or put back (when removed).
+            int current = pageHandle.treeIndex(ctx);
+            if (current >= 0) {
+                guarded(ctx, [&] { pdf_delete_page(ctx, doc, current); });
+                detail::renumberOpenPages(ctx, doc);
+            }
+            int at = std::clamp(index, 0, pageCount());
+            pdf_obj* ref = pageHandle.obj.get();
+            guarded(ctx, [&] { pdf_insert_page(ctx, doc, at, ref); });
+            detail::renumberOpenPages(ctx, doc);
+            pageHandle.owner = weak_from_this();
+            handle_->adopt(page);
+            return true;
+        }
+        if (pageHandle.owner.lock() && pageHandle.treeIndex(ctx) >= 0)
+            return false;  // still a page of another document
+
+        // A detached page, or one removed from another document: copied in and rebound.
+        detail::GraftMap map{pageHandle.doc(), doc, {}};
+        ObjRef copy = detail::graftPage(ctx, map, pageHandle.obj.get());
+        std::unordered_map<int, std::weak_ptr<PDFAnnotation>> annotations;
+        std::vector<std::pair<std::shared_ptr<PDFAnnotation>, ObjRef>> rebound;
+        for (const auto& [number, weak] : pageHandle.annotations) {
+            auto annotation = weak.lock();
+            if (!annotation)
+                continue;
+            ObjRef target;
+            auto mapped = map.numbers.find(number);
+            if (mapped != map.numbers.end())
+                target = ObjRef::adopt(pdf_new_indirect(ctx, doc, mapped->second, 0));
+            else
+                target = detail::graftObject(ctx, map, annotation->handle().obj.get());
+            rebound.emplace_back(annotation, std::move(target));
+        }
+        int at = std::clamp(index, 0, pageCount());
+        pdf_obj* ref = copy.get();
+        guarded(ctx, [&] { pdf_insert_page(ctx, doc, at, ref); });
+        detail::renumberOpenPages(ctx, doc);
+
+        for (auto& [annotation, target] : rebound) {
+            AnnotationHandle& annotationHandle = annotation->handle();
+            annotationHandle.core = handle_->core;
+            annotations[target.number()] = annotation;
+            annotationHandle.obj = std::move(target);
+        }
+        pageHandle.unload();
+        pageHandle.core = handle_->core;
+        pageHandle.obj = std::move(copy);
+        pageHandle.owner = weak_from_this();
+        pageHandle.annotations = std::move(annotations);
+        handle_->adopt(page);
+        return true;
+    } catch (const EngineFailure&) {
+        return false;
+    }
+}
+
+void PDFDocument::removePageAt(int index)
+{
+    if (index < 0 || index >= pageCount())
+        return;
+    fz_context* ctx = context();
+    pdf_document* doc = handle_->core->doc;
+    if (attempt(ctx, [&] { pdf_delete_page(ctx, doc, index); }))
+        detail::renumberOpenPages(ctx, doc);
+}
+
+std::optional<QByteArray> PDFDocument::dataRepresentation(const SaveOptions& options)
+{
+    fz_context* ctx = context();
+    // The live document is written as it is; the compact output is made from a second
+    // document read from those bytes, which also drops objects no longer referenced
+    // (removed pages and annotations), and text recognition works on that copy.
+    auto full = writeBytes(ctx, handle_->core->doc, false);
+    if (!full)
+        return std::nullopt;
+    auto copy = openBytes(ctx, *full);
+    if (!copy)
+        return std::nullopt;
+    if (options.textFromOCR && !detail::addRecognisedTextLayers(ctx, copy->doc))
+        return std::nullopt;
+    return writeBytes(ctx, copy->doc, true);
+}
+
+QString PDFDocument::string()
+{
+    QStringList texts;
+    int count = pageCount();
+    for (int i = 0; i < count; ++i) {
+        auto page = pageAt(i);
+        texts.append(page ? page->string() : QString());
+    }
+    return texts.join(QLatin1Char('\n'));
+}
+
+bool PDFDocument::allowsCopying() const
+{
+    fz_context* ctx = context();
+    pdf_document* doc = handle_->core->doc;
+    int allowed = 0;
+    if (!attempt(ctx, [&] { allowed = fz_has_permission(ctx, &doc->super, FZ_PERMISSION_COPY); }))
+        return false;
+    return allowed != 0;
+}
+
+std::vector<PDFSelection> PDFDocument::findString(const QString& text)
+{
+    std::vector<PDFSelection> found;
+    if (text.isEmpty())
+        return found;
+    int count = pageCount();
+    for (int i = 0; i < count; ++i) {
+        auto page = pageAt(i);
+        if (!page)
+            continue;
+        QString pageText = page->string();
+        for (qsizetype at = pageText.indexOf(text, 0, Qt::CaseSensitive); at >= 0;
+             at = pageText.indexOf(text, at + text.size(), Qt::CaseSensitive)) {
+            if (auto selection = page->selectionForRange(static_cast<int>(at),
+                                                         static_cast<int>(text.size())))
+                found.push_back(std::move(*selection));
+        }
+    }
+    return found;
+}
+
+}  // namespace quor

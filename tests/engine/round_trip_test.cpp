@@ -1,0 +1,295 @@
+// Edits that must survive serialisation: rotation, crop, annotations of every kind the
+// program makes, page moves; and serialising leaves the document in memory as it was.
+#include "engine/pdf_annotation.h"
+#include "engine/pdf_document.h"
+#include "engine/pdf_page.h"
+#include "support/corpus.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace quor {
+namespace {
+
+constexpr const char* kFourPages = "004-pdflatex-4-pages/pdflatex-4-pages.pdf";
+
+std::shared_ptr<PDFDocument> reread(PDFDocument& document)
+{
+    auto bytes = document.dataRepresentation();
+    EXPECT_TRUE(bytes.has_value());
+    return bytes ? PDFDocument::fromData(*bytes) : nullptr;
+}
+
+void expectNear(const QRectF& a, const QRectF& b, double tolerance = 0.01)
+{
+    EXPECT_NEAR(a.left(), b.left(), tolerance);
+    EXPECT_NEAR(a.top(), b.top(), tolerance);
+    EXPECT_NEAR(a.right(), b.right(), tolerance);
+    EXPECT_NEAR(a.bottom(), b.bottom(), tolerance);
+}
+
+struct Made {
+    AnnotationKind kind;
+    QRectF bounds;
+    QColor color;
+    QString contents;
+};
+
+std::shared_ptr<PDFAnnotation> make(const Made& m)
+{
+    auto annotation = PDFAnnotation::create(m.bounds, m.kind);
+    annotation->setColor(m.color);
+    annotation->setContents(m.contents);
+    annotation->setUserName("Quor");
+    annotation->setShouldPrint(true);
+    switch (m.kind) {
+    case AnnotationKind::Text: annotation->setIconType(0); break;
+    case AnnotationKind::Square: annotation->setBorderWidth(2); break;
+    case AnnotationKind::FreeText:
+        annotation->setFont({"Helvetica", 15});
+        annotation->setFontColor(QColor(0, 0, 255));
+        annotation->setColor(Qt::transparent);
+        annotation->setBorderWidth(0);
+        break;
+    case AnnotationKind::Ink:
+        annotation->setBorderWidth(1.65);
+        annotation->addInkPath({{3, 3}, {30, 20}, {57, 3}});
+        annotation->addInkPath({{3, 20}, {57, 20}});
+        break;
+    default: break;
+    }
+    return annotation;
+}
+
+const std::vector<Made> kMade = {
+    {AnnotationKind::Highlight, {100, 700, 120, 14}, QColor(255, 213, 74), "highlighted"},
+    {AnnotationKind::Underline, {100, 660, 120, 14}, QColor(0, 128, 255), "underlined"},
+    {AnnotationKind::Square, {100, 560, 90, 60}, QColor(220, 40, 40), "a box"},
+    {AnnotationKind::Text, {300, 700, 20, 20}, QColor(255, 160, 0), "便签内容"},
+    {AnnotationKind::FreeText, {300, 600, 160, 29}, QColor(), "typed text"},
+    {AnnotationKind::Ink, {300, 480, 60, 26}, QColor(20, 20, 120), ""},
+};
+
+TEST(RoundTrip, RotationCropAndSixAnnotationKindsSurviveSerialisation)
+{
+    auto document = test::openCorpus(kFourPages);
+    ASSERT_NE(document, nullptr);
+    auto page = document->pageAt(1);
+    page->setRotation(page->rotation() + 90);
+    page->setRotation(page->rotation() + 180);
+    const QRectF crop(40.5, 60.25, 400, 500);
+    page->setBoundsForBox(crop, PDFBox::Crop);
+    for (const Made& m : kMade)
+        ASSERT_TRUE(page->addAnnotation(make(m)));
+
+    // As held in memory.
+    EXPECT_EQ(page->rotation(), 270);
+    expectNear(page->boundsForBox(PDFBox::Crop), crop);
+    ASSERT_EQ(page->annotations().size(), kMade.size());
+    for (size_t i = 0; i < kMade.size(); ++i)
+        expectNear(page->annotations()[i]->bounds(), kMade[i].bounds);
+
+    auto copy = reread(*document);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->pageCount(), 4);
+    auto read = copy->pageAt(1);
+    EXPECT_EQ(read->rotation(), 270);
+    expectNear(read->boundsForBox(PDFBox::Crop), crop);
+    EXPECT_EQ(copy->pageAt(0)->rotation(), 0);
+    const auto annotations = read->annotations();
+    ASSERT_EQ(annotations.size(), kMade.size());
+    for (size_t i = 0; i < kMade.size(); ++i) {
+        SCOPED_TRACE(subtypeName(kMade[i].kind).toStdString());
+        const auto& a = annotations[i];
+        EXPECT_EQ(a->type(), subtypeName(kMade[i].kind));
+        expectNear(a->bounds(), kMade[i].bounds);
+        if (kMade[i].color.isValid())
+            EXPECT_EQ(a->color(), kMade[i].color);
+        else
+            EXPECT_FALSE(a->color().isValid());
+        EXPECT_EQ(a->contents().value_or("<none>"), kMade[i].contents);
+        EXPECT_EQ(a->userName(), QString("Quor"));
+        EXPECT_TRUE(a->shouldPrint());
+    }
+    EXPECT_EQ(annotations[3]->iconType(), 0);
+    EXPECT_DOUBLE_EQ(annotations[2]->borderWidth(), 2);
+    ASSERT_TRUE(annotations[4]->font().has_value());
+    EXPECT_EQ(annotations[4]->font()->size, 15);
+    EXPECT_EQ(annotations[4]->fontColor(), QColor(0, 0, 255));
+    const auto ink = annotations[5]->inkPaths();
+    ASSERT_EQ(ink.size(), 2u);
+    ASSERT_EQ(ink[0].size(), 3u);
+    EXPECT_NEAR(ink[0][1].x(), 30, 0.01);
+    EXPECT_NEAR(ink[0][1].y(), 20, 0.01);
+    EXPECT_NEAR(annotations[5]->borderWidth(), 1.65, 0.001);
+}
+
+TEST(RoundTrip, DetachedAnnotationHoldsItsPropertiesUntilAdded)
+{
+    auto note = PDFAnnotation::create({10, 20, 30, 40}, AnnotationKind::Text);
+    EXPECT_EQ(note->type(), "Text");
+    EXPECT_EQ(note->page(), nullptr);
+    EXPECT_FALSE(note->contents().has_value());
+    EXPECT_FALSE(note->color().isValid());
+    EXPECT_FALSE(note->shouldPrint());
+    note->setContents("x");
+    note->setColor(QColor(1, 2, 3));
+    EXPECT_EQ(note->contents(), QString("x"));
+    EXPECT_EQ(note->color(), QColor(1, 2, 3));
+    EXPECT_EQ(note->bounds(), QRectF(10, 20, 30, 40));
+}
+
+TEST(RoundTrip, RemovedPageInsertedElsewhereKeepsIdentityAndAnnotations)
+{
+    auto document = test::openCorpus(kFourPages);
+    ASSERT_NE(document, nullptr);
+    auto first = document->pageAt(0);
+    auto note = make(kMade[3]);
+    ASSERT_TRUE(first->addAnnotation(note));
+    const QString firstText = first->string();
+
+    document->removePageAt(0);
+    EXPECT_EQ(document->pageCount(), 3);
+    EXPECT_EQ(document->indexForPage(*first), -1);
+    EXPECT_EQ(first->document(), nullptr);
+    EXPECT_NE(document->pageAt(0), first);
+    // A removed page still answers for itself.
+    EXPECT_EQ(first->annotations(), std::vector<std::shared_ptr<PDFAnnotation>>{note});
+    EXPECT_EQ(note->page(), first);
+    EXPECT_EQ(first->string(), firstText);
+    EXPECT_FALSE(first->render(0.25).isNull());
+
+    ASSERT_TRUE(document->insertPage(first, 2));
+    EXPECT_EQ(document->pageCount(), 4);
+    EXPECT_EQ(document->pageAt(2), first);
+    EXPECT_EQ(document->indexForPage(*first), 2);
+    EXPECT_EQ(first->document(), document);
+    EXPECT_EQ(first->annotations(), std::vector<std::shared_ptr<PDFAnnotation>>{note});
+    // Every other page keeps its object and its place in order.
+    const auto second = document->pageAt(0);
+    EXPECT_EQ(document->indexForPage(*second), 0);
+
+    auto copy = reread(*document);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->pageCount(), 4);
+    EXPECT_EQ(copy->pageAt(2)->string(), firstText);
+    ASSERT_EQ(copy->pageAt(2)->annotations().size(), 1u);
+    EXPECT_EQ(copy->pageAt(2)->annotations()[0]->contents(), kMade[3].contents);
+    for (int i : {0, 1, 3})
+        EXPECT_TRUE(copy->pageAt(i)->annotations().empty());
+}
+
+TEST(RoundTrip, RemovedAnnotationAddedBackIsTheSameObjectAndWrittenAgain)
+{
+    auto document = test::openCorpus(kFourPages);
+    auto page = document->pageAt(0);
+    auto box = make(kMade[2]);
+    ASSERT_TRUE(page->addAnnotation(box));
+    const auto before = page->annotations();
+
+    page->removeAnnotation(box);
+    EXPECT_TRUE(page->annotations().empty());
+    EXPECT_EQ(box->page(), nullptr);
+    EXPECT_TRUE(reread(*document)->pageAt(0)->annotations().empty());
+
+    // Changed while off the page; drawn with the change once back.
+    box->setColor(QColor(0, 160, 0));
+    ASSERT_TRUE(page->addAnnotation(box));
+    EXPECT_EQ(page->annotations(), before);
+    EXPECT_EQ(box->page(), page);
+    auto copy = reread(*document);
+    ASSERT_EQ(copy->pageAt(0)->annotations().size(), 1u);
+    EXPECT_EQ(copy->pageAt(0)->annotations()[0]->color(), QColor(0, 160, 0));
+
+    // Not on another page, and only once on its own.
+    EXPECT_FALSE(document->pageAt(1)->addAnnotation(box));
+    EXPECT_TRUE(page->addAnnotation(box));
+    EXPECT_EQ(page->annotations().size(), 1u);
+}
+
+TEST(RoundTrip, SerialisingLeavesTheDocumentAsItWas)
+{
+    auto document = test::openCorpus("006-pdflatex-outline/pdflatex-outline.pdf");
+    ASSERT_NE(document, nullptr);
+    std::vector<std::shared_ptr<PDFPage>> pages;
+    for (int i = 0; i < document->pageCount(); ++i)
+        pages.push_back(document->pageAt(i));
+    auto note = make(kMade[3]);
+    ASSERT_TRUE(pages[1]->addAnnotation(note));
+    auto removed = pages[3];
+    document->removePageAt(3);
+    const auto links = pages[0]->annotations();
+
+    const auto first = document->dataRepresentation();
+    ASSERT_TRUE(first.has_value());
+    const auto second = document->dataRepresentation();
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(first->size(), second->size());
+
+    EXPECT_EQ(document->pageCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(document->pageAt(i), pages[static_cast<size_t>(i)]);
+    EXPECT_EQ(pages[0]->annotations(), links);
+    EXPECT_EQ(note->page(), pages[1]);
+    EXPECT_NE(document->outlineRoot(), nullptr);
+    // The removed page is not written, and can still go back in after saving.
+    auto copy = PDFDocument::fromData(*first);
+    EXPECT_EQ(copy->pageCount(), 3);
+    ASSERT_TRUE(document->insertPage(removed, 0));
+    EXPECT_EQ(document->pageAt(0), removed);
+    EXPECT_EQ(reread(*document)->pageCount(), 4);
+    // Edits after a save land in the next save.
+    pages[2]->setRotation(90);
+    EXPECT_EQ(reread(*document)->pageAt(3)->rotation(), 90);
+}
+
+TEST(RoundTrip, DetachedPagesAreGraftedIntoADocumentKeepingTheirObjects)
+{
+    auto source = test::openCorpus(kFourPages);
+    auto original = source->pageAt(2);
+    ASSERT_TRUE(original->addAnnotation(make(kMade[0])));
+    original->setRotation(90);
+
+    auto document = PDFDocument::create();
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(document->pageCount(), 0);
+    auto copy = original->copy();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->document(), nullptr);
+    auto copiedNote = copy->annotations();
+    ASSERT_EQ(copiedNote.size(), 1u);
+    auto blank = PDFPage::blank();
+    ASSERT_NE(blank, nullptr);
+    auto note = make(kMade[3]);
+    ASSERT_TRUE(blank->addAnnotation(note));
+
+    ASSERT_TRUE(document->insertPage(copy, 0));
+    ASSERT_TRUE(document->insertPage(blank, 0));
+    EXPECT_EQ(document->pageCount(), 2);
+    EXPECT_EQ(document->pageAt(0), blank);
+    EXPECT_EQ(document->pageAt(1), copy);
+    EXPECT_EQ(copy->document(), document);
+    EXPECT_EQ(copy->annotations(), copiedNote);
+    EXPECT_EQ(blank->annotations(), std::vector<std::shared_ptr<PDFAnnotation>>{note});
+    EXPECT_EQ(note->page(), blank);
+    EXPECT_EQ(copy->rotation(), 90);
+    EXPECT_EQ(copy->string(), original->string());
+    EXPECT_EQ(blank->boundsForBox(PDFBox::Media), QRectF(0, 0, 595, 842));
+    // A page of one document does not go into another without a copy.
+    EXPECT_FALSE(document->insertPage(source->pageAt(0), 0));
+    // The source is untouched by the copy.
+    EXPECT_EQ(source->pageCount(), 4);
+    EXPECT_EQ(original->annotations().size(), 1u);
+
+    auto read = reread(*document);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->pageCount(), 2);
+    EXPECT_EQ(read->pageAt(1)->string(), original->string());
+    EXPECT_EQ(read->pageAt(1)->annotations().size(), 1u);
+    EXPECT_EQ(read->pageAt(0)->annotations().size(), 1u);
+    EXPECT_EQ(read->pageAt(1)->rotation(), 90);
+}
+
+}  // namespace
+}  // namespace quor
