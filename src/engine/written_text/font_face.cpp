@@ -161,22 +161,28 @@ FontCache& cache()
     return instance;
 }
 
-// Asks fontconfig for the best face for family, preferring faces that cover Simplified
-// Chinese. Caller holds the cache lock.
+// Asks fontconfig for the best face for a family name (or a fontconfig pattern when the name
+// holds a ':'), preferring faces that cover Simplified Chinese. Caller holds the cache lock.
 std::shared_ptr<const FontFace> matchFace(FontCache& c, const QString& family)
 {
     if (!FcInit())
         return nullptr;
-    FcPattern* pattern = FcPatternCreate();
     QByteArray name = family.toUtf8();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+    FcPattern* pattern = nullptr;
+    if (name.contains(':')) {
+        // A fontconfig pattern such as "Noto Serif CJK SC:style=Bold".
+        pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.constData()));
+        if (!pattern)
+            return nullptr;
+    } else {
+        pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+        // A PostScript-style name ending in a style ("-Regular", "-Bold") asks for that weight.
+        FcPatternAddInteger(pattern, FC_WEIGHT,
+                            family.endsWith(QLatin1String("-Bold")) ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+    }
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
-    // A PostScript-style name ending in a style ("-Regular", "-Bold") asks for that weight.
-    if (family.endsWith(QLatin1String("-Bold")))
-        FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
-    else
-        FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;

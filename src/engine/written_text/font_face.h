@@ -1,6 +1,7 @@
 // Internal to the engine: system fonts as the program names them, loaded once and shared.
 //
-// A font name such as "PingFangSC-Regular" is resolved through fontconfig, asking for a face
+// A font name such as "PingFangSC-Regular" (or a fontconfig pattern such as
+// "Noto Serif CJK SC:style=Bold") is resolved through fontconfig, asking for a face
 // that covers Simplified Chinese, so that a name missing on this system still gives a font
 // that can write Chinese (Noto Sans CJK SC here). When fontconfig has nothing usable, the
 // system sans-serif font stands in.
