@@ -1,0 +1,91 @@
+// The sample document's example annotations: highlights and an underline on known sentences
+// and a sticky note on the second page, put on the document in memory each time the sample is
+// opened, so they are existing marks and never part of the edit history.
+#include "workspace/workspace.h"
+
+#include "engine/pdf_annotation.h"
+#include "engine/pdf_document.h"
+#include "engine/pdf_page.h"
+#include "model/annotation_factory.h"
+#include "signing/ink_palette.h"
+
+namespace quor {
+
+namespace {
+
+struct Example {
+    const char* text;
+    int color;  // index into InkPalette::highlights()
+    bool underline;
+};
+
+struct ExampleSet {
+    Example marks[4];
+    QRectF note;
+    const char* noteText;
+};
+
+const ExampleSet& reportExamples()
+{
+    static const ExampleSet set{
+        {
+            {"营业收入同比增长 24.8%", 0, false},
+            {"主要来自企业客户续约", 4, true},
+            {"订阅收入为 780 万元", 2, false},
+            {"第四季度收入目标为 1,380 万元", 3, false},
+        },
+        QRectF(664, 581, 20, 20),
+        "请补充企业客户的续约率，以及与上季度的对比。",
+    };
+    return set;
+}
+
+const ExampleSet& fieldGuideExamples()
+{
+    static const ExampleSet set{
+        {
+            {"退潮后的浅滩，是观察潮间带的好地方。", 0, false},
+            {"半小时后再回来", 1, true},
+            {"比较眼前的潮线和清晨的照片", 2, false},
+            {"把这片橘红色留作今天的最后一笔", 3, false},
+        },
+        QRectF(661, 234, 19, 19),
+        "下次也从南侧步道出发，拍一张涨潮时的对照照片。",
+    };
+    return set;
+}
+
+}  // namespace
+
+void Workspace::addExamples(PDFDocument& document)
+{
+    const ExampleSet& set = report() ? reportExamples() : fieldGuideExamples();
+    const auto& palette = InkPalette::highlights();
+
+    for (const Example& example : set.marks) {
+        const std::vector<PDFSelection> found = document.findString(QString::fromUtf8(example.text));
+        if (found.empty())
+            continue;
+        const auto pages = found.front().pages();
+        if (pages.empty())
+            continue;
+        PDFPage& page = *pages.front();
+        for (const auto& annotation : AnnotationFactory::markup(
+                 found.front(), page, example.underline, palette.at(example.color).color()))
+            page.addAnnotation(annotation);
+    }
+
+    if (document.pageCount() > 1) {
+        if (std::shared_ptr<PDFPage> page = document.pageAt(1)) {
+            auto note = PDFAnnotation::create(set.note, AnnotationKind::Text);
+            note->setIconType(0);
+            note->setColor(palette.at(2).color());
+            note->setContents(QString::fromUtf8(set.noteText));
+            note->setUserName(QString::fromLatin1(AnnotationFactory::kAuthor));
+            note->setShouldPrint(true);
+            page->addAnnotation(note);
+        }
+    }
+}
+
+}  // namespace quor
