@@ -116,6 +116,9 @@ void writeCopy(PDFDocument& document, const QSet<QString>& originals, const QStr
         for (int index = 0; index < pageCount; ++index)
             expected.push_back(index);
     }
+    // No pages would make a file that cannot be opened again (it has no page to show).
+    if (expected.empty())
+        throw PaperError(QString::fromUtf8(kNoData));
     for (int index : expected) {
         if (index < 0 || index >= pageCount)
             throw PaperError(QString::fromUtf8(kNoData));
