@@ -64,8 +64,8 @@ QByteArray nameToken(const QString& name)
 
 QByteArray defaultAppearance(const QString& fontName, double size, const QColor& color)
 {
-    return nameToken(fontName) + ' ' + pdfNumber(size) + " Tf " + pdfNumber(color.redF()) + ' ' +
-           pdfNumber(color.greenF()) + ' ' + pdfNumber(color.blueF()) + " rg";
+    return nameToken(fontName) + ' ' + pdfNumber(size) + " Tf " + pdfColorComponent(color.red()) + ' ' +
+           pdfColorComponent(color.green()) + ' ' + pdfColorComponent(color.blue()) + " rg";
 }
 
 QByteArray defaultStyle(const QString& fontName, double size, const QColor& color)

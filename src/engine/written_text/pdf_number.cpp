@@ -19,4 +19,17 @@ QByteArray pdfNumber(double value)
     return out;
 }
 
+QByteArray pdfColorComponent(int component)
+{
+    if (component <= 0)
+        return "0";
+    if (component >= 255)
+        return "1";
+    const double fraction = std::ceil(component * 1e6 / 255.0) / 1e6;
+    QByteArray out = QByteArray::number(fraction, 'f', 6);
+    while (out.endsWith('0'))
+        out.chop(1);
+    return out;
+}
+
 }  // namespace quor::detail

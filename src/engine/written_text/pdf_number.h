@@ -9,4 +9,8 @@ namespace quor::detail {
 
 QByteArray pdfNumber(double value);
 
+// An 8-bit colour component (0..255) as a fraction with six decimals, rounded up so that a
+// reader converting back to 8 bits, by rounding or by truncating, gets the same component.
+QByteArray pdfColorComponent(int component);
+
 }  // namespace quor::detail

@@ -73,7 +73,8 @@ PreparedImage prepareImage(const PlacedImage& placed)
 
 QByteArray colorOperands(const QColor& color)
 {
-    return pdfNumber(color.redF()) + ' ' + pdfNumber(color.greenF()) + ' ' + pdfNumber(color.blueF());
+    return pdfColorComponent(color.red()) + ' ' + pdfColorComponent(color.green()) + ' ' +
+           pdfColorComponent(color.blue());
 }
 
 QByteArray pathOperators(const QPainterPath& path)
