@@ -37,6 +37,7 @@ Workspace::Workspace(DesktopServices& desktop, std::shared_ptr<DocumentSession> 
     : QObject(parent), desktop_(desktop), thumbnails_(std::make_unique<ThumbnailStore>())
 {
     noticeTimer_.setSingleShot(true);
+    noticeTimer_.setTimerType(Qt::PreciseTimer);  // a coarse timer may be off by 5%
     noticeTimer_.setInterval(noticeMilliseconds);
     connect(&noticeTimer_, &QTimer::timeout, this, [this] { setMessage(std::nullopt); });
     setSession(std::move(session));
