@@ -6,8 +6,8 @@
 #include "engine/pdf_document.h"
 #include "engine/pdf_outline.h"
 #include "engine/pdf_page.h"
+#include "io/copy_writer.h"
 #include "io/paper_error.h"
-#include "model/file_location.h"
 #include "model/outline_reader.h"
 
 #include <QDir>
@@ -33,9 +33,9 @@ DocumentSession::DocumentSession(std::shared_ptr<PDFDocument> document, const QS
     if (!document_ || document_->isEncrypted() || document_->pageCount() < 1)
         throw PaperError(localized("无法编辑空白或加密的文档。"));
     history_ = std::make_unique<EditHistory>(!sources.isEmpty());
-    originals_.insert(model_detail::standardLocation(url_));
+    originals_.insert(canonicalLocation(url_));
     for (const QString& source : sources)
-        originals_.insert(model_detail::standardLocation(source));
+        originals_.insert(canonicalLocation(source));
     const int count = document_->pageCount();
     pages_.reserve(count);
     for (int i = 0; i < count; ++i) {
@@ -149,8 +149,19 @@ std::optional<PageFocus> DocumentSession::refresh(const EditImpact& impact, bool
 
 void DocumentSession::addOriginal(const QString& path)
 {
-    if (originals_.insert(model_detail::standardLocation(path)).second)
+    if (originals_.insert(canonicalLocation(path)).second)
         emit originalsChanged();
 }
 
+void DocumentSession::writeCopy(const QString& target, const std::optional<std::set<int>>& selection)
+{
+    QSet<QString> protectedLocations;
+    for (const QString& location : originals_)
+        protectedLocations.insert(location);
+    DocumentIO::writeCopy(*document_, protectedLocations, target, selection, false);
+    if (!selection)
+        history_->markExported();
+}
+
 }  // namespace quor
+

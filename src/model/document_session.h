@@ -66,8 +66,8 @@ public:
     EditHistory& history() const { return *history_; }
     const PageList& pages() const { return pages_; }
     const std::vector<Mark>& marks() const { return marks_; }
-    // The source files' locations (standardised, symbolic links resolved) that copies must
-    // never overwrite.
+    // The source files' locations (canonicalLocation: standardised, symbolic links resolved)
+    // that copies must never overwrite.
     const std::set<QString>& originals() const { return originals_; }
 
     struct Record {
