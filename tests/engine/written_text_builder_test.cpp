@@ -185,7 +185,10 @@ TEST(WrittenTextBuilder, ImagesAndShapesLandWhereTheyArePut)
     filledDisc.lineWidth = 2;
     page.add(filledDisc);
 
-    auto document = builder.document();
+    const QByteArray bytes = builder.data().value_or(QByteArray());
+    EXPECT_TRUE(bytes.contains("/DCTDecode")) << "JPEG bytes are embedded as they are";
+    EXPECT_TRUE(bytes.contains("/SMask")) << "the translucent image keeps its alpha";
+    auto document = PDFDocument::fromData(bytes);
     ASSERT_TRUE(document);
     const QImage image = document->pageAt(0)->render(1.0);
     test::keepImage(image, "builder-images");
