@@ -1,0 +1,39 @@
+// InterruptWatch: turns SIGINT, SIGTERM and SIGHUP into a cooperative stop request.
+//
+// The constructor blocks the three signals in the calling thread, so every thread started
+// afterwards (Qt, the engine, text recognition) inherits the blocked mask and no thread is
+// ever killed or interrupted by them; a dedicated thread waits for them with sigtimedwait and
+// requests a stop on the stop source. Work checks the token at its safe points and unwinds,
+// removing whatever it had staged. SIGPIPE is ignored, so a closed output pipe never kills
+// an export half-way.
+//
+// Ownership: construct exactly one, first thing in main, before any other thread exists; it
+// lives until main returns. Threading: token() and signal() may be read from any thread.
+// Errors: the constructor throws std::system_error when the signal mask cannot be set.
+#pragma once
+
+#include <atomic>
+#include <stop_token>
+#include <thread>
+
+namespace quor::cli {
+
+class InterruptWatch {
+public:
+    InterruptWatch();
+    ~InterruptWatch();
+    InterruptWatch(const InterruptWatch&) = delete;
+    InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+    // Requested once the first of the watched signals arrived.
+    std::stop_token token() const { return source_.get_token(); }
+    // The first signal that arrived, or 0.
+    int signal() const { return signal_.load(); }
+
+private:
+    std::stop_source source_;
+    std::atomic<int> signal_{0};
+    std::jthread waiter_;
+};
+
+}  // namespace quor::cli
