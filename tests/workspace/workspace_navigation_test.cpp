@@ -257,7 +257,6 @@ TEST_F(NavigationTest, ThumbnailsOfPagesAndNothingOutOfRange)
     EXPECT_LE(image.height(), 338);
     EXPECT_GE(std::max(image.width(), image.height()), 249);
     EXPECT_EQ(ws->thumbnails().count(), 1);
-    ASSERT_TRUE(image.save(path("thumb.png")));
     int dark = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
