@@ -222,7 +222,7 @@ bool PDFDocument::insertPage(const std::shared_ptr<PDFPage>& page, int index)
             return false;  // still a page of another document
 
         // A detached page, or one removed from another document: copied in and rebound.
-        detail::GraftMap map{pageHandle.doc(), doc, {}};
+        detail::GraftMap map{pageHandle.doc(), doc, {}, &handle_->shared};
         ObjRef copy = detail::graftPage(ctx, map, pageHandle.obj.get());
         std::unordered_map<int, std::weak_ptr<PDFAnnotation>> annotations;
         std::vector<std::pair<std::shared_ptr<PDFAnnotation>, ObjRef>> rebound;

@@ -291,5 +291,23 @@ TEST(RoundTrip, DetachedPagesAreGraftedIntoADocumentKeepingTheirObjects)
     EXPECT_EQ(read->pageAt(1)->rotation(), 90);
 }
 
+TEST(RoundTrip, PagesCopiedOneByOneShareTheirFontsAgain)
+{
+    // The four pages use the same fonts; copied one at a time into a new document (as
+    // merging does) they must not each bring their own copy.
+    auto source = test::openCorpus(kFourPages);
+    auto merged = PDFDocument::create();
+    for (int i = 0; i < source->pageCount(); ++i)
+        ASSERT_TRUE(merged->insertPage(source->pageAt(i)->copy(), merged->pageCount()));
+    const auto original = source->dataRepresentation();
+    const auto copy = merged->dataRepresentation();
+    ASSERT_TRUE(original && copy);
+    EXPECT_LT(copy->size(), original->size() * 11 / 10);
+    auto read = PDFDocument::fromData(*copy);
+    ASSERT_EQ(read->pageCount(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(read->pageAt(i)->string(), source->pageAt(i)->string());
+}
+
 }  // namespace
 }  // namespace quor

@@ -6,6 +6,7 @@
 // Threading: the document's thread. Errors: see each call.
 #pragma once
 
+#include "engine/detail/page_graft.h"
 #include "engine/detail/pdf_ref.h"
 
 #include <memory>
@@ -27,6 +28,8 @@ struct DocumentHandle {
 
     std::shared_ptr<detail::DocCore> core;
     std::unordered_map<int, std::weak_ptr<PDFPage>> pages;
+    // Fonts and images of pages copied in, shared by later copies of the same content.
+    detail::SharedContent shared;
 };
 
 }  // namespace quor

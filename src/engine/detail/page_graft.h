@@ -5,20 +5,43 @@
 // made explicit. References to any other page (link destinations, /P of annotations of other
 // pages, article beads) become null, so a copy never drags in the source's page tree;
 // the annotations' /P point at the new page. One GraftMap per copy keeps shared objects
-// shared and maps source object numbers to target object numbers.
+// shared and maps source object numbers to target object numbers; with SharedContent, fonts
+// and images equal to ones copied into the target before are taken from there (they are
+// never edited in place, unlike pages, annotations and their appearances).
 // Threading: both documents' thread. Errors: throws EngineFailure.
 #pragma once
 
 #include "engine/detail/pdf_ref.h"
 
+#include <array>
+#include <cstring>
 #include <unordered_map>
 
 namespace quor::detail {
+
+// Fonts and images copied into a document, by content: pages copied one by one from the same
+// file share them again in the target instead of each bringing its own copy.
+struct SharedContent {
+    struct Key {
+        std::array<unsigned char, 32> digest{};  // of the copied dictionary and the stream bytes
+        bool operator==(const Key& other) const { return digest == other.digest; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const
+        {
+            size_t h = 0;
+            std::memcpy(&h, key.digest.data(), sizeof h);
+            return h;
+        }
+    };
+    std::unordered_map<Key, int, KeyHash> objects;  // content -> target object number
+};
 
 struct GraftMap {
     pdf_document* source = nullptr;
     pdf_document* target = nullptr;
     std::unordered_map<int, int> numbers;  // source object number -> target object number
+    SharedContent* shared = nullptr;       // the target's shared fonts and images, if any
 };
 
 // The new page object (an indirect reference in the target).
