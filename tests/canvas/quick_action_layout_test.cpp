@@ -2,6 +2,11 @@
 #include "canvas/canvas_geometry.h"
 #include "canvas/quick_action_layout.h"
 
+#include "engine/pdf_builder.h"
+#include "engine/pdf_document.h"
+#include "engine/pdf_page.h"
+#include "engine/pdf_selection.h"
+
 #include <gtest/gtest.h>
 
 namespace quor {
@@ -81,6 +86,39 @@ TEST(QuickActionLayout, HidesWhileTheSelectionIsScrolledOutOfView)
     const QSizeF frame(500, 400);
     EXPECT_TRUE(quickActionCentre(sel(0, 400, 10, 410), frame, 1, {}, {}).has_value());
     EXPECT_FALSE(quickActionCentre(sel(0, -10, 10, 0), frame, 1, {}, {}).has_value());
+}
+
+TEST(QuickActionLayout, SelectionBoundsAreTakenInTheDisplayedPage)
+{
+    // A word near the top left of an A4 page; shown rotated by 90 degrees, the page's top
+    // edge becomes the displayed right edge and its left edge the displayed top.
+    PDFBuilder builder;
+    builder.addPage(QSizeF(595, 842));
+    TextLine line;
+    line.text = QStringLiteral("harbour");
+    line.origin = QPointF(40, 800);
+    line.size = 20;
+    builder.page(0).add(line);
+    auto doc = builder.document();
+    ASSERT_TRUE(doc);
+    const auto page = doc->pageAt(0);
+    const auto selection = page->selectionForRange(0, 7);
+    ASSERT_TRUE(selection && !selection->isEmpty());
+    const QRectF upright = displayedSelectionBounds(*selection, *page);
+    EXPECT_EQ(upright, selection->boundsForPage(*page).normalized());
+
+    page->setRotation(90);
+    const QRectF turned = displayedSelectionBounds(*selection, *page);
+    EXPECT_NEAR(turned.width(), upright.height(), 0.01);
+    EXPECT_NEAR(turned.height(), upright.width(), 0.01);
+    EXPECT_NEAR(turned.left(), upright.top(), 0.01);
+    EXPECT_NEAR(turned.bottom(), 595 - upright.left(), 0.01);
+
+    // A selection on another page has no bounds here.
+    builder.addPage(QSizeF(595, 842));
+    auto other = builder.document();
+    ASSERT_TRUE(other);
+    EXPECT_TRUE(displayedSelectionBounds(*selection, *other->pageAt(1)).isNull());
 }
 
 }  // namespace
