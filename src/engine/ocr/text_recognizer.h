@@ -1,0 +1,56 @@
+// TextRecognizer: recognises printed Chinese and English text in a grayscale page image with
+// Tesseract ("chi_sim+eng"), giving lines of words with their boxes.
+//
+// Coordinates: image pixels, origin top left, y down.
+// Ownership and threading: one recognizer owns one Tesseract instance, which is not
+// thread-safe; use one recognizer per thread and call recognise() from that thread only.
+// Errors: the constructor throws std::runtime_error when the language data cannot be loaded;
+// recognise() gives an empty result when recognition fails.
+#pragma once
+
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace tesseract {
+class TessBaseAPI;
+}
+
+namespace quor::ocr {
+
+struct RecognisedWord {
+    QString text;
+    QRectF box;
+};
+
+struct RecognisedLine {
+    QRectF box;
+    // The baseline's height at the line's left and right ends.
+    double baselineLeft = 0;
+    double baselineRight = 0;
+    std::vector<RecognisedWord> words;
+};
+
+// The folder holding the language data for the languages used here, or an empty string when
+// none of the usual locations has them (Tesseract's built-in default is used then).
+QString tessdataDirectory();
+
+class TextRecognizer {
+public:
+    TextRecognizer();
+    ~TextRecognizer();
+    TextRecognizer(const TextRecognizer&) = delete;
+    TextRecognizer& operator=(const TextRecognizer&) = delete;
+
+    // Lines in reading order. gray: width x height 8-bit pixels, rows `stride` bytes apart;
+    // dpi: the image's resolution, which guides the recogniser's size estimates.
+    std::vector<RecognisedLine> recognise(const unsigned char* gray, int width, int height,
+                                          int stride, int dpi);
+
+private:
+    std::unique_ptr<tesseract::TessBaseAPI> api_;
+};
+
+}  // namespace quor::ocr
