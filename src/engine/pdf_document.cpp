@@ -50,6 +50,8 @@ std::shared_ptr<DocCore> openBytes(fz_context* ctx, const QByteArray& data)
         pdf_drop_document(ctx, doc);
         return nullptr;
     }
+    // Scripts in documents never run (MuPDF runs none unless enabled; kept off explicitly).
+    attempt(ctx, [&] { pdf_disable_js(ctx, doc); });
     bool locked = true;
     attempt(ctx, [&] { locked = pdf_needs_password(ctx, doc); });
     if (!locked)

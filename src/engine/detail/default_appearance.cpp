@@ -42,7 +42,7 @@ QByteArray encodeName(const QString& name)
 
 QByteArray number(double value)
 {
-    QByteArray text = QByteArray::number(value, 'f', 4);
+    QByteArray text = QByteArray::number(value, 'f', 6);
     while (text.endsWith('0'))
         text.chop(1);
     if (text.endsWith('.'))

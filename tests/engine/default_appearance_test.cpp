@@ -1,0 +1,51 @@
+// The free-text default appearance string: the font and colour the program reads back
+// from annotations written by itself and by other programs.
+#include "engine/detail/default_appearance.h"
+
+#include <gtest/gtest.h>
+
+namespace quor::detail {
+namespace {
+
+TEST(DefaultAppearance, ReadsFontSizeAndColourInTheirCommonForms)
+{
+    struct Case {
+        QByteArray text;
+        QString font;
+        double size;
+        QColor color;
+    };
+    const Case cases[] = {
+        {"/Helv 12 Tf 0 g", "Helv", 12, QColor(0, 0, 0)},
+        {"0 0 1 rg /F#20x 9.5 Tf", "F x", 9.5, QColor(0, 0, 255)},
+        {"/Cour 10 Tf 0 0 0 1 k", "Cour", 10, QColor(0, 0, 0)},
+        {"/PingFangSC-Regular 15 Tf 0.784314 0 0 rg", "PingFangSC-Regular", 15, QColor(200, 0, 0)},
+        {"/TiRo 0 Tf", "TiRo", 0, QColor()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        auto parsed = parseDefaultAppearance(c.text);
+        ASSERT_TRUE(parsed.has_value());
+        EXPECT_EQ(parsed->font, c.font);
+        EXPECT_DOUBLE_EQ(parsed->size, c.size);
+        EXPECT_EQ(parsed->color, c.color);
+    }
+    EXPECT_FALSE(parseDefaultAppearance("").has_value());
+    EXPECT_FALSE(parseDefaultAppearance("1 0 0 rg").has_value());
+}
+
+TEST(DefaultAppearance, WrittenStringsReadBackTheSame)
+{
+    const DefaultAppearance written{"My Font#1", 14.25, QColor(0, 128, 255)};
+    const QByteArray text = formatDefaultAppearance(written);
+    EXPECT_EQ(text, "/My#20Font#231 14.25 Tf 0 0.501961 1 rg");
+    auto read = parseDefaultAppearance(text);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->font, written.font);
+    EXPECT_DOUBLE_EQ(read->size, written.size);
+    EXPECT_EQ(read->color, QColor(0, 128, 255));
+    EXPECT_EQ(formatDefaultAppearance({"Helv", 12, QColor()}), "/Helv 12 Tf");
+}
+
+}  // namespace
+}  // namespace quor::detail
