@@ -4,8 +4,9 @@
 //
 // Coordinates: points and rectangles are in page space of the shown page (PDF user space,
 // origin bottom left, y up); scroll deltas and the overflow are in view points.
-// Ownership: the surface does not own its input; it must not outlive it (the application
-// keeps the Workspace for the whole life of the window). Threading: UI thread only.
+// Ownership: the surface holds its input weakly. The Workspace is also a QObject, so a
+// holder can guard the pointer with QPointer<QObject>(dynamic_cast<QObject*>(input)).
+// Threading: UI thread only.
 // Implementations report problems to the user themselves and do not throw.
 #pragma once
 

@@ -77,6 +77,9 @@ TEST_F(WorkspaceStateTest, NewWorkspaceHasTheInitialValues)
     EXPECT_FALSE(ws->find().showFind());
     EXPECT_EQ(ws->signing().textSize(), 15);
     EXPECT_EQ(ws->markColor(), InkPalette::highlights()[0].color());
+    // The page surface can guard its input as a QObject.
+    PaperInput* input = ws.get();
+    EXPECT_EQ(dynamic_cast<QObject*>(input), static_cast<QObject*>(ws.get()));
 }
 
 TEST_F(WorkspaceStateTest, SampleStartsOnItsSecondPageUnlessItHasOnlyOne)
