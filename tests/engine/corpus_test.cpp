@@ -5,8 +5,10 @@
 #include "engine/pdf_outline.h"
 #include "engine/pdf_page.h"
 #include "support/corpus.h"
+#include "support/engine_images.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -81,6 +83,21 @@ TEST(Corpus, EveryFileOpensWithItsPageCountEncryptionAndAnnotationTypes)
         EXPECT_EQ(found, entry.annotations);
     }
     EXPECT_GE(checked, entries.size() - 2);
+}
+
+TEST(Corpus, FirstPagesDrawSomething)
+{
+    for (const CorpusEntry& entry : corpusEntries()) {
+        if (entry.encrypted || !QFile::exists(test::corpusPath(entry.path)))
+            continue;
+        SCOPED_TRACE(entry.path.toStdString());
+        auto document = test::openCorpus(entry.path);
+        ASSERT_NE(document, nullptr);
+        const QImage image = document->pageAt(0)->render(0.5);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_GT(test::inkPixels(image), 0);  // some pages are tiny images or one short line
+        test::saveForViewing(image, "corpus-" + QFileInfo(entry.path).baseName());
+    }
 }
 
 TEST(Corpus, NoBytesAndNonPdfBytesGiveNoDocument)
