@@ -225,7 +225,12 @@ TEST(RoundTrip, SerialisingLeavesTheDocumentAsItWas)
     ASSERT_TRUE(first.has_value());
     const auto second = document->dataRepresentation();
     ASSERT_TRUE(second.has_value());
-    EXPECT_EQ(first->size(), second->size());
+    // Writing twice writes the same document (the file identifier differs each time).
+    auto firstRead = PDFDocument::fromData(*first);
+    auto secondRead = PDFDocument::fromData(*second);
+    ASSERT_TRUE(firstRead && secondRead);
+    EXPECT_EQ(firstRead->string(), secondRead->string());
+    EXPECT_EQ(firstRead->pageAt(1)->annotations().size(), secondRead->pageAt(1)->annotations().size());
 
     EXPECT_EQ(document->pageCount(), 3);
     for (int i = 0; i < 3; ++i)
