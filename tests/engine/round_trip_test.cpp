@@ -314,5 +314,30 @@ TEST(RoundTrip, PagesCopiedOneByOneShareTheirFontsAgain)
         EXPECT_EQ(read->pageAt(i)->string(), source->pageAt(i)->string());
 }
 
+TEST(RoundTrip, CopyingAPageWithAnEndlessChainOfObjectsStaysBounded)
+{
+    // A hostile page: its resources hold a chain of 100000 arrays, each referring to the next.
+    std::vector<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R"
+        " /Resources << /Chain 5 0 R >> >>",
+        test::streamObject("0 0 1 rg 20 20 100 100 re f"),
+    };
+    const int chain = 100000;
+    for (int i = 0; i < chain; ++i)
+        objects.push_back(i + 1 < chain ? "[" + QByteArray::number(i + 6) + " 0 R]" : QByteArray("[]"));
+    auto source = PDFDocument::fromData(test::buildPdf(objects));
+    ASSERT_NE(source, nullptr);
+    auto copy = source->pageAt(0)->copy();
+    ASSERT_NE(copy, nullptr);
+    auto document = PDFDocument::create();
+    ASSERT_TRUE(document->insertPage(copy, 0));
+    auto read = reread(*document);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->pageCount(), 1);
+    EXPECT_FALSE(read->pageAt(0)->render(0.5).isNull());
+}
+
 }  // namespace
 }  // namespace quor

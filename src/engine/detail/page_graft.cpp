@@ -191,7 +191,25 @@ pdf_obj* copyShared(fz_context* ctx, GraftMap& map, pdf_obj* obj, pdf_obj* resol
     return ref;
 }
 
+// Objects nested deeper than this (only a damaged or hostile file has them) are cut off
+// rather than copied, so that copying cannot exhaust the stack (nor MuPDF's stack of
+// nested error handlers). After an error the whole copy is abandoned, so the depth is
+// not unwound then.
+constexpr int kMaxDepth = 200;
+
+pdf_obj* copyObjectAtDepth(fz_context* ctx, GraftMap& map, pdf_obj* obj, Share share);
+
 pdf_obj* copyObject(fz_context* ctx, GraftMap& map, pdf_obj* obj, Share share)
+{
+    if (map.depth >= kMaxDepth)
+        return PDF_NULL;
+    ++map.depth;
+    pdf_obj* copy = copyObjectAtDepth(ctx, map, obj, share);
+    --map.depth;
+    return copy;
+}
+
+pdf_obj* copyObjectAtDepth(fz_context* ctx, GraftMap& map, pdf_obj* obj, Share share)
 {
     if (!pdf_is_indirect(ctx, obj))
         return copyDirect(ctx, map, obj, share);

@@ -42,6 +42,7 @@ struct GraftMap {
     pdf_document* target = nullptr;
     std::unordered_map<int, int> numbers;  // source object number -> target object number
     SharedContent* shared = nullptr;       // the target's shared fonts and images, if any
+    int depth = 0;                         // nesting of the copy in progress
 };
 
 // The new page object (an indirect reference in the target).
