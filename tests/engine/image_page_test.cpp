@@ -99,6 +99,15 @@ TEST(Permissions, CopyingFollowsTheDocumentPermissions)
     EXPECT_TRUE(document->isEncrypted());
     EXPECT_FALSE(document->allowsCopying());
     EXPECT_EQ(document->pageCount(), 1);
+
+    // A file that needs a password still opens as a document, so that it can be refused as
+    // encrypted rather than as unreadable.
+    const QString locked = dir.filePath("locked.pdf");
+    QProcess::execute(qpdf, {"--encrypt", "secret", "owner", "256", "--",
+                             test::corpusPath("001-trivial/minimal-document.pdf"), locked});
+    auto lockedDocument = PDFDocument::fromFile(locked);
+    ASSERT_NE(lockedDocument, nullptr);
+    EXPECT_TRUE(lockedDocument->isEncrypted());
 }
 
 }  // namespace
