@@ -53,9 +53,11 @@ void FindSession::search(const QString& text, std::shared_ptr<PDFDocument> docum
     setQuery(text);
     clearResults();
     const QString trimmed = text.trimmed();
-    setSearching(!trimmed.isEmpty());
+    // Without a document there is nothing to scan, so no search is said to run.
+    const bool starts = !trimmed.isEmpty() && document;
+    setSearching(starts);
     // An observer may have started another search or closed this one meanwhile.
-    if (trimmed.isEmpty() || !document || generation != generation_ || task_)
+    if (!starts || generation != generation_ || task_)
         return;
 
     auto task = std::make_unique<Task>();

@@ -72,6 +72,7 @@ public:
     // Starts a new search for text in document (see the header comment). When preserving is
     // given, the hit with that ID becomes current as soon as it is published (if no hit is
     // current yet). onFirst is called once, when the first hits of this search are published.
+    // A null document sets the query and clears the results but starts nothing.
     void search(const QString& text, std::shared_ptr<PDFDocument> document,
                 std::optional<Hit::ID> preserving = std::nullopt,
                 std::function<void()> onFirst = {});

@@ -32,7 +32,7 @@ std::vector<int> offsets(const std::vector<Hit>& hits)
     return result;
 }
 
-TEST(FindSession, QueryOfOnlySpacesStartsNoSearch)
+TEST(FindSession, QueryOfOnlySpacesOrNoDocumentStartsNoSearch)
 {
     auto doc = textDocument({{QStringLiteral("a b c")}});
     ASSERT_TRUE(doc);
@@ -48,6 +48,12 @@ TEST(FindSession, QueryOfOnlySpacesStartsNoSearch)
     spin(FindSession::waitMilliseconds + 80);
     EXPECT_TRUE(find.hits().empty());
     EXPECT_EQ(find.scannedPageCount(), 0);
+
+    // Without a document a search never claims to be running.
+    find.search(QStringLiteral("a"), nullptr);
+    EXPECT_EQ(find.query(), QStringLiteral("a"));
+    EXPECT_FALSE(find.searching());
+    EXPECT_FALSE(find.hasTask());
 }
 
 TEST(FindSession, MatchesIgnoreCaseAndWidthAndNeverOverlap)
