@@ -2,11 +2,10 @@
 // (crop box, rotation and annotations, RGB on white), and prints the time it took.
 // Usage: bench_render <pdf> [renders = every page once] [dpi = 144]
 // Pages are taken in order and the document is started again from its first page until the
-// number of renders is reached. Output: "<renders> pages in <seconds> s".
+// number of renders is reached. Output: "<renders> pages in <seconds> s", the time from
+// reading the file to the last page drawn.
 #include "engine/pdf_document.h"
 #include "engine/pdf_page.h"
-
-#include <QGuiApplication>
 
 #include <chrono>
 #include <cstdio>
@@ -14,8 +13,6 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s <pdf> [renders] [dpi]\n", argv[0]);
         return 2;
