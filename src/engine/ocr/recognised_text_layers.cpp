@@ -1,7 +1,11 @@
 // Text recognition for whole documents: every page without a text layer is drawn in gray,
 // recognised (Chinese and English), and given an invisible text layer with what was found.
-// Pages that already have text keep it and are not touched. One recogniser is made per call
-// (and only when a page needs it), since a recogniser must never be shared between threads.
+// Pages that already have text keep it and are not touched.
+//
+// Drawing and writing the layers happen on the calling thread (the document's context);
+// recognition, which takes seconds per page, runs on worker threads, a few pages at a time,
+// each worker with its own recogniser (a recogniser must never be shared between threads).
+// Memory stays bounded by the pages in flight: one gray image per worker.
 #include "engine/detail/guard.h"
 #include "engine/detail/ocr_hook.h"
 #include "engine/detail/page_text.h"
@@ -9,9 +13,16 @@
 #include "engine/ocr/text_recognizer.h"
 #include "engine/ocr/text_runs.h"
 
+#include <QImage>
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <deque>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace quor::detail {
@@ -23,21 +34,23 @@ namespace {
 constexpr double kRecognitionDpi = 300;
 constexpr double kRecognitionMaxSide = 10'000;
 constexpr double kRecognitionMaxPixels = 40'000'000;
+// Each worker holds a recogniser of about 100 MB; more than this gains little on a desktop.
+constexpr unsigned kMaximumWorkers = 4;
 
 struct PageDrop {
     fz_context* ctx;
     void operator()(pdf_page* page) const { fz_drop_page(ctx, &page->super); }
 };
 
-struct PixmapDrop {
-    fz_context* ctx;
-    void operator()(fz_pixmap* pixmap) const { fz_drop_pixmap(ctx, pixmap); }
+struct PagePicture {
+    QImage gray;  // null when the page could not be drawn
+    fz_matrix imageToPage = fz_identity;
+    int dpi = 0;
 };
 
 // The page's content (annotations are not page text) drawn in gray on white, and the matrix
-// from the image's pixels to the PDF's page space. Null when drawing fails.
-std::unique_ptr<fz_pixmap, PixmapDrop> drawForRecognition(fz_context* ctx, pdf_page* page,
-                                                          fz_matrix* imageToPage, int* dpi)
+// from the image's pixels to the PDF's page space.
+PagePicture drawForRecognition(fz_context* ctx, pdf_page* page)
 {
     fz_pixmap* image = nullptr;
     fz_matrix toPage = fz_identity;
@@ -60,24 +73,97 @@ std::unique_ptr<fz_pixmap, PixmapDrop> drawForRecognition(fz_context* ctx, pdf_p
         toPage = fz_concat(fz_translate(float(image->x), float(image->y)),
                            fz_invert_matrix(fz_concat(pageToFitz, draw)));
     });
-    std::unique_ptr<fz_pixmap, PixmapDrop> result(image, PixmapDrop{ctx});
-    if (!drawn) {
-        result.reset();
+    PagePicture picture;
+    if (drawn && image) {
+        // A copy the worker threads own; the pixmap belongs to this thread's context.
+        const int width = fz_pixmap_width(ctx, image);
+        const int height = fz_pixmap_height(ctx, image);
+        const auto stride = static_cast<size_t>(fz_pixmap_stride(ctx, image));
+        QImage gray(width, height, QImage::Format_Grayscale8);
+        if (!gray.isNull()) {
+            const unsigned char* samples = fz_pixmap_samples(ctx, image);
+            for (int y = 0; y < height; ++y) {
+                std::memcpy(gray.scanLine(y), samples + y * stride, size_t(width));
+            }
+            picture.gray = std::move(gray);
+            picture.imageToPage = toPage;
+            picture.dpi = int(std::lround(resolution));
+        }
     }
-    *imageToPage = toPage;
-    *dpi = int(std::lround(resolution));
-    return result;
+    fz_drop_pixmap(ctx, image);
+    return picture;
 }
 
-}  // namespace
+// Recognisers made on demand and handed to one worker at a time.
+class RecognizerPool {
+public:
+    // Throws std::runtime_error when no recogniser can be made (no language data).
+    std::vector<ocr::RecognisedLine> recognise(const QImage& gray, int dpi)
+    {
+        std::unique_ptr<ocr::TextRecognizer> recognizer;
+        {
+            std::lock_guard lock(mutex_);
+            if (!idle_.empty()) {
+                recognizer = std::move(idle_.back());
+                idle_.pop_back();
+            }
+        }
+        if (!recognizer) {
+            recognizer = std::make_unique<ocr::TextRecognizer>();
+        }
+        auto lines = recognizer->recognise(gray.constBits(), gray.width(), gray.height(),
+                                           int(gray.bytesPerLine()), dpi);
+        std::lock_guard lock(mutex_);
+        idle_.push_back(std::move(recognizer));
+        return lines;
+    }
 
-bool addRecognisedTextLayers(fz_context* ctx, pdf_document* doc)
+private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<ocr::TextRecognizer>> idle_;
+};
+
+struct Pending {
+    int index;
+    fz_matrix imageToPage;
+    std::future<std::vector<ocr::RecognisedLine>> lines;
+};
+
+// Waits for the page's recognition and writes its layer. False when recognition is not
+// available or the layer cannot be written.
+bool finish(fz_context* ctx, pdf_document* doc, Pending& pending)
+{
+    std::vector<ocr::RecognisedLine> lines;
+    try {
+        lines = pending.lines.get();
+    } catch (const std::exception&) {
+        return false;
+    }
+    std::vector<ocr::TextRun> runs;
+    for (const ocr::RecognisedLine& line : lines) {
+        std::vector<ocr::TextRun> lineRuns = ocr::textRuns(line);
+        runs.insert(runs.end(), std::make_move_iterator(lineRuns.begin()),
+                    std::make_move_iterator(lineRuns.end()));
+    }
+    if (runs.empty()) {
+        return true;
+    }
+    pdf_obj* object = nullptr;
+    if (!attempt(ctx, [&] { object = pdf_lookup_page_obj(ctx, doc, pending.index); }) || !object) {
+        return false;
+    }
+    return ocr::addInvisibleText(ctx, doc, object, runs, pending.imageToPage);
+}
+
+bool addLayers(fz_context* ctx, pdf_document* doc)
 {
     int count = 0;
     if (!attempt(ctx, [&] { count = pdf_count_pages(ctx, doc); })) {
         return false;
     }
-    std::unique_ptr<ocr::TextRecognizer> recognizer;
+    const auto workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMaximumWorkers);
+    RecognizerPool pool;  // outlives every pending recognition below
+    std::deque<Pending> pending;
     for (int index = 0; index < count; ++index) {
         pdf_page* loaded = nullptr;
         if (!attempt(ctx, [&] { loaded = pdf_load_page(ctx, doc, index); })) {
@@ -91,39 +177,41 @@ bool addRecognisedTextLayers(fz_context* ctx, pdf_document* doc)
         } catch (const EngineFailure&) {
             continue;
         }
-
-        fz_matrix imageToPage = fz_identity;
-        int dpi = 0;
-        auto image = drawForRecognition(ctx, page.get(), &imageToPage, &dpi);
-        if (!image) {
+        PagePicture picture = drawForRecognition(ctx, page.get());
+        page.reset();
+        if (picture.gray.isNull()) {
             continue;
         }
-        if (!recognizer) {
-            try {
-                recognizer = std::make_unique<ocr::TextRecognizer>();
-            } catch (const std::exception&) {
-                return false;  // no language data: recognition is not available
+        if (pending.size() >= workers) {
+            if (!finish(ctx, doc, pending.front())) {
+                return false;
             }
+            pending.pop_front();
         }
-        const std::vector<ocr::RecognisedLine> lines = recognizer->recognise(
-            fz_pixmap_samples(ctx, image.get()), fz_pixmap_width(ctx, image.get()),
-            fz_pixmap_height(ctx, image.get()), int(fz_pixmap_stride(ctx, image.get())), dpi);
-        image.reset();
-        std::vector<ocr::TextRun> runs;
-        for (const ocr::RecognisedLine& line : lines) {
-            std::vector<ocr::TextRun> lineRuns = ocr::textRuns(line);
-            runs.insert(runs.end(), std::make_move_iterator(lineRuns.begin()),
-                        std::make_move_iterator(lineRuns.end()));
-        }
-        if (runs.empty()) {
-            continue;
-        }
-        pdf_obj* object = page->obj;
-        if (!ocr::addInvisibleText(ctx, doc, object, runs, imageToPage)) {
+        pending.push_back(Pending{
+            index, picture.imageToPage,
+            std::async(std::launch::async, [&pool, gray = std::move(picture.gray), dpi = picture.dpi] {
+                return pool.recognise(gray, dpi);
+            })});
+    }
+    while (!pending.empty()) {
+        if (!finish(ctx, doc, pending.front())) {
             return false;
         }
+        pending.pop_front();
     }
     return true;
+}
+
+}  // namespace
+
+bool addRecognisedTextLayers(fz_context* ctx, pdf_document* doc)
+{
+    try {
+        return addLayers(ctx, doc);
+    } catch (const std::exception&) {
+        return false;  // no thread or memory for recognition
+    }
 }
 
 }  // namespace quor::detail
