@@ -4,7 +4,6 @@
 #include <ctime>
 #include <system_error>
 
-
 #include <pthread.h>
 
 namespace quor::cli {
