@@ -97,27 +97,12 @@ QImage rasterize(const PDFPage& page, double scale)
         || w * h > double(kMaximumPixels)) {
         fail("页面过大，请降低导出分辨率。");
     }
-    const int width = static_cast<int>(w);
-    const int height = static_cast<int>(h);
-    QImage image = page.render(scale, kMaximumPixels);
+    const QImage image = page.render(scale, kMaximumPixels);
     if (image.isNull()) {
         fail("页面过大，请降低导出分辨率。");
     }
-    if (image.size() != QSize(width, height)) {
-        // The engine rounds the edges of the drawn box its own way; keep the stated size,
-        // white where the drawing ends early.
-        QImage exact(width, height, QImage::Format_RGB888);
-        if (exact.isNull()) {
-            fail("页面过大，请降低导出分辨率。");
-        }
-        exact.fill(Qt::white);
-        const int rowBytes = std::min(exact.bytesPerLine(), image.bytesPerLine());
-        const QImage source = image.convertToFormat(QImage::Format_RGB888);
-        const int copyBytes = std::min(width, source.width()) * 3;
-        for (int y = 0; y < std::min(height, source.height()); ++y) {
-            std::copy_n(source.constScanLine(y), std::min(copyBytes, rowBytes), exact.scanLine(y));
-        }
-        image = std::move(exact);
+    if (image.size() != QSize(static_cast<int>(w), static_cast<int>(h))) {
+        fail("图片导出失败。");
     }
     return image;
 }
