@@ -193,14 +193,21 @@ bool PDFPage::addAnnotation(const std::shared_ptr<PDFAnnotation>& annotation)
             pdf_page* loaded = page.load(ctx);
             const enum pdf_annot_type type = engineType(handle.kind);
             pdf_obj* ref = nullptr;
-            guarded(ctx, [&] {
-                pdf_annot* annot = pdf_create_annot_raw(ctx, loaded, type);
+            pdf_annot* annot = nullptr;
+            const bool made = detail::attempt(ctx, [&] {
+                // The page keeps the annotation in its list; the reference given here is ours.
+                annot = pdf_create_annot_raw(ctx, loaded, type);
                 pdf_obj* obj = pdf_annot_obj(ctx, annot);
                 ref = pdf_is_indirect(ctx, obj)
                     ? pdf_keep_obj(ctx, obj)
                     : pdf_new_indirect(ctx, pdf_get_bound_document(ctx, pageObj), pdf_obj_parent_num(ctx, obj), 0);
                 pdf_dict_put(ctx, obj, PDF_NAME(P), pageObj);
             });
+            pdf_drop_annot(ctx, annot);
+            if (!made) {
+                pdf_drop_obj(ctx, ref);
+                return false;
+            }
             handle.core = page.core;
             handle.obj = ObjRef::adopt(ref);
             handle.page = shared_from_this();

@@ -116,6 +116,9 @@ TEST_F(PageText, PointAndRectangleSelections)
     EXPECT_EQ(dragged->string(), "Hello World\nSec");
     // The same run dragged backwards.
     EXPECT_EQ(page->selectionFromPoint({138, 675}, {99, 705})->string(), "Hello World\nSec");
+    // Dragged past the end of the text and from above its start.
+    EXPECT_EQ(page->selectionFromPoint({160, 705}, {50, 100})->string(), "World\nSecond line here");
+    EXPECT_EQ(page->selectionFromPoint({300, 800}, {122, 705})->string(), "He");
 
     auto boxed = page->selectionForRect({95, 690, 58, 30});
     ASSERT_TRUE(boxed.has_value());

@@ -2,6 +2,7 @@
 
 #include "engine/detail/guard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -118,6 +119,16 @@ int PageText::caretNear(const QPointF& point) const
 {
     if (chars.empty())
         return 0;
+    // Above all text is its start, below all text its end (page space grows upward).
+    double top = lines.front().box.bottom(), bottom = lines.front().box.top();
+    for (const TextLine& line : lines) {
+        top = std::max(top, line.box.bottom());
+        bottom = std::min(bottom, line.box.top());
+    }
+    if (point.y() > top)
+        return 0;
+    if (point.y() < bottom)
+        return static_cast<int>(chars.size());
     int nearest = 0;
     double best = std::numeric_limits<double>::max();
     for (int i = 0; i < static_cast<int>(chars.size()); ++i) {

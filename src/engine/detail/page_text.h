@@ -43,7 +43,8 @@ struct PageText {
     // The line whose box contains the point, or -1.
     int lineAt(const QPointF& point) const;
     // The caret position (0 .. chars.size()) nearest to the point: before or after the
-    // nearest character, by which half of it the point is in.
+    // nearest character, by which half of it the point is in; the start above all text and
+    // the end below it.
     int caretNear(const QPointF& point) const;
 };
 

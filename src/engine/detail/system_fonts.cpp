@@ -98,12 +98,13 @@ FontFile findCjkFont(Region region, bool serif)
     return file;
 }
 
-// The bytes of font files, read once: a CJK collection is tens of megabytes.
+// The bytes of font files, read once: a CJK collection is tens of megabytes. They live as
+// long as the process (the map is never destroyed, so they stay reachable to the end).
 std::mutex bufferMutex;
 std::map<std::string, fz_buffer*>& fileBuffers()
 {
-    static std::map<std::string, fz_buffer*> buffers;
-    return buffers;
+    static auto* buffers = new std::map<std::string, fz_buffer*>();
+    return *buffers;
 }
 
 fz_buffer* cachedBuffer(fz_context* ctx, const char* path)
