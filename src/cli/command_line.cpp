@@ -39,20 +39,20 @@ Arguments parseArguments(const QStringList& args, const std::vector<OptionSpec>&
         }
         const qsizetype equals = arg.indexOf(QLatin1Char('='));
         const QString name = arg.mid(2, equals < 0 ? -1 : equals - 2);
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* option = nullptr;
         for (const OptionSpec& candidate : accepted) {
             if (name == QLatin1String(candidate.name)) {
-                spec = &candidate;
+                option = &candidate;
             }
         }
-        if (spec == nullptr) {
+        if (option == nullptr) {
             throw UsageError(QStringLiteral("未知选项：--%1").arg(name));
         }
         if (result.options.contains(name)) {
             throw UsageError(QStringLiteral("选项 --%1 只能给一次。").arg(name));
         }
         QString value;
-        if (spec->takesValue) {
+        if (option->takesValue) {
             if (equals >= 0) {
                 value = arg.mid(equals + 1);
             } else if (i + 1 < args.size()) {

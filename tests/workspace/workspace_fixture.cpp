@@ -21,12 +21,12 @@ double lineBaseline(double pageHeight, int line)
 void writePdf(const QString& path, const std::vector<PageSpec>& pages)
 {
     PDFBuilder builder;
-    for (const PageSpec& spec : pages) {
-        const int index = builder.addPage(spec.size);
-        for (int i = 0; i < spec.lines.size(); ++i) {
+    for (const PageSpec& page : pages) {
+        const int index = builder.addPage(page.size);
+        for (int i = 0; i < page.lines.size(); ++i) {
             TextLine line;
-            line.text = spec.lines[i];
-            line.origin = QPointF(60, lineBaseline(spec.size.height(), i));
+            line.text = page.lines[i];
+            line.origin = QPointF(60, lineBaseline(page.size.height(), i));
             line.size = 14;
             builder.page(index).add(line);
         }
