@@ -1,7 +1,7 @@
 // Annotations: making highlights from a selection, adding, removing and retyping them as
 // undoable edits, what marks show, and the review summary.
 #include "model_test_support.h"
-#include "signal_counter.h"
+#include "support/signal_counter.h"
 
 #include "engine/pdf_selection.h"
 #include "engine/text_metrics.h"

@@ -1,6 +1,6 @@
 // Page geometry on the crop box and cropping pages to a region of the displayed page.
 #include "model_test_support.h"
-#include "signal_counter.h"
+#include "support/signal_counter.h"
 
 #include "model/page_geometry.h"
 

@@ -2,7 +2,7 @@
 // stack, and which signals fire for which change.
 #include "model/edit_history.h"
 
-#include "signal_counter.h"
+#include "support/signal_counter.h"
 #include <gtest/gtest.h>
 
 namespace quor {

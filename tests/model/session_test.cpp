@@ -3,7 +3,7 @@
 // and refreshing only what an edit touched.
 #include "model_test_support.h"
 #include "session_probe.h"
-#include "signal_counter.h"
+#include "support/signal_counter.h"
 
 #include "io/document_io.h"
 #include "model/outline_reader.h"

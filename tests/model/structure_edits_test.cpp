@@ -1,7 +1,7 @@
 // Rotating, deleting, moving and appending pages and merging files: the resulting order,
 // the focus given, what undo and redo restore, and that page objects keep their identity.
 #include "model_test_support.h"
-#include "signal_counter.h"
+#include "support/signal_counter.h"
 
 #include <QFileInfo>
 #include <QImage>

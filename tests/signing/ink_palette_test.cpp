@@ -12,7 +12,7 @@ namespace {
 TEST(ColorFromHex, SplitsTheNumberIntoOpaqueSrgbComponents)
 {
     const QColor color = colorFromHex(0xFFD54A);
-    EXPECT_EQ(color.spec(), QColor::Rgb);
+    EXPECT_EQ(color, color.toRgb());  // plain 8-bit-per-channel RGB, not an extended colour
     EXPECT_DOUBLE_EQ(color.redF(), 255.0 / 255.0);
     EXPECT_FLOAT_EQ(color.greenF(), float(213.0 / 255.0));
     EXPECT_FLOAT_EQ(color.blueF(), float(74.0 / 255.0));

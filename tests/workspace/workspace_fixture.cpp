@@ -34,8 +34,8 @@ void writePdf(const QString& path, const std::vector<PageSpec>& pages)
     std::optional<QByteArray> data = builder.data();
     ASSERT_TRUE(data.has_value()) << path.toStdString();
     bool rotated = false;
-    for (const PageSpec& spec : pages)
-        rotated = rotated || spec.rotation != 0;
+    for (const PageSpec& page : pages)
+        rotated = rotated || page.rotation != 0;
     if (rotated) {
         std::shared_ptr<PDFDocument> document = PDFDocument::fromData(*data);
         ASSERT_TRUE(document);

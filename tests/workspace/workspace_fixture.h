@@ -4,6 +4,7 @@
 #pragma once
 
 #include "support/scripted_desktop.h"
+#include "support/signal_counter.h"
 #include "workspace/workspace.h"
 
 #include <QSizeF>
@@ -34,24 +35,6 @@ double lineBaseline(double pageHeight, int line);
 void writePdf(const QString& path, const std::vector<PageSpec>& pages);
 // n pages of 612 x 792 with the line "第 i 页" (i from 1) and one more line of text.
 std::vector<PageSpec> plainPages(int n);
-
-// Counts a signal's emissions (tests do not link Qt's test module).
-class SignalCounter {
-public:
-    template <typename Sender, typename Signal>
-    SignalCounter(const Sender* sender, Signal signal)
-        : connection_(QObject::connect(sender, signal, [this] { ++count_; }))
-    {
-    }
-    ~SignalCounter() { QObject::disconnect(connection_); }
-    SignalCounter(const SignalCounter&) = delete;
-    SignalCounter& operator=(const SignalCounter&) = delete;
-    int count() const { return count_; }
-
-private:
-    int count_ = 0;
-    QMetaObject::Connection connection_;
-};
 
 // Runs the event loop until done() holds or timeoutMs passed; answers done().
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 3000);
