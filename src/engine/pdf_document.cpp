@@ -285,7 +285,8 @@ std::optional<QByteArray> PDFDocument::dataRepresentation(const SaveOptions& opt
     auto copy = openBytes(ctx, *full);
     if (!copy)
         return std::nullopt;
-    if (options.textFromOCR && !detail::addRecognisedTextLayers(ctx, copy->doc))
+    if (options.textFromOCR
+        && !detail::addRecognisedTextLayers(ctx, copy->doc, options.stop, options.progress))
         return std::nullopt;
     return writeBytes(ctx, copy->doc, true);
 }

@@ -13,8 +13,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace quor {
@@ -27,6 +29,20 @@ struct DocumentHandle;  // engine internals
 struct SaveOptions {
     // Recognise text on pages without a text layer and store it as an invisible text layer.
     bool textFromOCR = false;
+    // Asked between pages and while a page is being recognised; once stop is requested,
+    // recognition ends within moments and no bytes are given.
+    std::stop_token stop;
+    // Called on the calling thread as recognition goes on: pages done (recognised, or kept
+    // because they have text), pages in the document.
+    std::function<void(int done, int total)> progress;
+
+    // Options that recognise text and nothing else.
+    static SaveOptions recognisingText()
+    {
+        SaveOptions options;
+        options.textFromOCR = true;
+        return options;
+    }
 };
 
 class PDFDocument : public std::enable_shared_from_this<PDFDocument> {
@@ -65,7 +81,8 @@ public:
 
     // The document serialised as PDF bytes; nullopt when the engine fails. Does not change
     // the document. With textFromOCR, pages without text get a recognised invisible text
-    // layer in the written bytes (the document in memory is not changed).
+    // layer in the written bytes (the document in memory is not changed); nullopt also when
+    // options.stop was requested during recognition.
     std::optional<QByteArray> dataRepresentation(const SaveOptions& options = {});
 
     // The whole document's text: page texts joined with a line feed.

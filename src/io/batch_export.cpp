@@ -379,7 +379,7 @@ void BatchExport::write(const QByteArray& data, const QString& folder, std::stop
             compressed->addPage(*page);
             break;
         case BatchFormat::searchable:
-            break;
+            continue;  // the pages are recognised together below, which reports progress
         }
         if (progress) {
             progress(j + 1, total);
@@ -400,7 +400,7 @@ void BatchExport::write(const QByteArray& data, const QString& folder, std::stop
             document->removeOutline();
         }
         DocumentIO::writeCopy(*document, {}, staging.file(QStringLiteral("Searchable.pdf")),
-                              std::nullopt, true);
+                              std::nullopt, true, stop, progress);
         break;
     }
     case BatchFormat::compress: {

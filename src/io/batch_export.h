@@ -5,7 +5,7 @@
 // Ownership: a plain value made for one run. write() builds its own engine document from the
 // snapshot bytes and shares nothing with the document in the window.
 // Threading: write() runs on the calling thread (a background job); it checks its stop token
-// before every page and before the final move. parse() is pure.
+// before every page, while text is recognised, and before the final move. parse() is pure.
 // Errors: PaperError with the user-facing message, FileSystemError for file-system failures,
 // CancelledError when the stop token was requested. After any failure nothing exists at the
 // target and the hidden staging folder is gone.

@@ -103,7 +103,8 @@ void writeInPlace(const QString& target, const QByteArray& bytes)
 }  // namespace
 
 void writeCopy(PDFDocument& document, const QSet<QString>& originals, const QString& target,
-               const std::optional<std::set<int>>& selection, bool recognizeText)
+               const std::optional<std::set<int>>& selection, bool recognizeText,
+               std::stop_token stop, const std::function<void(int done, int total)>& progress)
 {
     if (originals.contains(canonicalLocation(target)) || FileManager::exists(target))
         throw PaperError(QStringLiteral("请换一个新文件名。为保护原件，Quor 不会覆盖已有文件。"));
@@ -126,7 +127,11 @@ void writeCopy(PDFDocument& document, const QSet<QString>& originals, const QStr
 
     SaveOptions options;
     options.textFromOCR = recognizeText;
+    options.stop = stop;
+    options.progress = progress;
     std::optional<QByteArray> serialised = document.dataRepresentation(options);
+    if (recognizeText && stop.stop_requested())
+        throw CancelledError();
     if (!hasData(serialised))
         throw PaperError(QString::fromUtf8(kNoData));
     QByteArray bytes = *serialised;

@@ -4,7 +4,7 @@
 // replaces, so the target name never holds a half-written file and no existing file is touched.
 // Threading: the document's thread (the UI thread, or a batch job on its own document).
 // Errors: PaperError for refusals and failed checks, FileSystemError when writing or moving
-// fails. After any failure nothing exists at the target that was not there before, and the
+// fails, CancelledError when a recognition was stopped. After any failure nothing exists at the target that was not there before, and the
 // temporary file is gone.
 #pragma once
 
@@ -13,8 +13,10 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <set>
+#include <stop_token>
 
 namespace quor {
 
@@ -28,9 +30,13 @@ namespace DocumentIO {
 // Writes a copy of the document (or of the selected zero-based page indices, in ascending
 // order, without outline) to target. originals: protected locations (canonicalLocation form)
 // that are never written. recognizeText: add a recognised text layer and require that the copy
-// holds some text. The document itself is serialised but not changed.
+// holds some text; while text is recognised, `stop` is asked (a requested stop ends the copy
+// with CancelledError, nothing written) and `progress` hears of every page done. The document
+// itself is serialised but not changed.
 void writeCopy(PDFDocument& document, const QSet<QString>& originals, const QString& target,
-               const std::optional<std::set<int>>& selection, bool recognizeText);
+               const std::optional<std::set<int>>& selection, bool recognizeText,
+               std::stop_token stop = {},
+               const std::function<void(int done, int total)>& progress = {});
 
 }  // namespace DocumentIO
 

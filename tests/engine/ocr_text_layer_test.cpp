@@ -38,7 +38,7 @@ std::shared_ptr<PDFDocument> recognised(const QByteArray& pdf)
     if (!document) {
         return nullptr;
     }
-    const auto bytes = document->dataRepresentation(SaveOptions{true});
+    const auto bytes = document->dataRepresentation(SaveOptions::recognisingText());
     return bytes ? PDFDocument::fromData(*bytes) : nullptr;
 }
 
@@ -53,7 +53,7 @@ TEST(Recognition, ScannedPageBecomesSearchableWhereTheWordsAre)
         ASSERT_TRUE(source->pageAt(0)->string().trimmed().isEmpty());
         const QImage before = source->pageAt(0)->render(1);
 
-        const auto bytes = source->dataRepresentation(SaveOptions{true});
+        const auto bytes = source->dataRepresentation(SaveOptions::recognisingText());
         ASSERT_TRUE(bytes);
         // The document itself is not changed by recognition.
         EXPECT_TRUE(source->pageAt(0)->string().trimmed().isEmpty());
@@ -106,7 +106,7 @@ TEST(Recognition, PagesWithTextKeepTheirTextAndBlankScansGetNone)
     const QString textBefore = document->pageAt(1)->string();
     ASSERT_FALSE(textBefore.trimmed().isEmpty());
 
-    const auto bytes = document->dataRepresentation(SaveOptions{true});
+    const auto bytes = document->dataRepresentation(SaveOptions::recognisingText());
     ASSERT_TRUE(bytes);
     const auto copy = PDFDocument::fromData(*bytes);
     ASSERT_TRUE(copy);

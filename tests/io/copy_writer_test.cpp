@@ -232,7 +232,7 @@ TEST(CopyWriter, RecognisedTextCopyOfABlankPageIsRefused)
     });
     // Where the engine cannot recognise text at all, the copy fails to serialise; where it can,
     // a blank page yields no text. Either way nothing is written.
-    if (!document->dataRepresentation(SaveOptions{true}))
+    if (!document->dataRepresentation(SaveOptions::recognisingText()))
         EXPECT_EQ(failure, kNoData);
     else
         EXPECT_EQ(failure, QStringLiteral("没有识别出文字，请尝试更清晰的扫描件。"));

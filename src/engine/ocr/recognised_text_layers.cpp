@@ -98,7 +98,7 @@ PagePicture drawForRecognition(fz_context* ctx, pdf_page* page)
 class RecognizerPool {
 public:
     // Throws std::runtime_error when no recogniser can be made (no language data).
-    std::vector<ocr::RecognisedLine> recognise(const QImage& gray, int dpi)
+    std::vector<ocr::RecognisedLine> recognise(const QImage& gray, int dpi, std::stop_token stop)
     {
         std::unique_ptr<ocr::TextRecognizer> recognizer;
         {
@@ -112,7 +112,7 @@ public:
             recognizer = std::make_unique<ocr::TextRecognizer>();
         }
         auto lines = recognizer->recognise(gray.constBits(), gray.width(), gray.height(),
-                                           int(gray.bytesPerLine()), dpi);
+                                           int(gray.bytesPerLine()), dpi, stop);
         std::lock_guard lock(mutex_);
         idle_.push_back(std::move(recognizer));
         return lines;
@@ -155,60 +155,83 @@ bool finish(fz_context* ctx, pdf_document* doc, Pending& pending)
     return ocr::addInvisibleText(ctx, doc, object, runs, pending.imageToPage);
 }
 
-bool addLayers(fz_context* ctx, pdf_document* doc)
+bool addLayers(fz_context* ctx, pdf_document* doc, std::stop_token stop,
+               const std::function<void(int, int)>& progress)
 {
     int count = 0;
     if (!attempt(ctx, [&] { count = pdf_count_pages(ctx, doc); })) {
         return false;
     }
+    int done = 0;
+    const auto pageDone = [&] {
+        ++done;
+        if (progress) {
+            progress(done, count);
+        }
+    };
     const auto workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMaximumWorkers);
     RecognizerPool pool;  // outlives every pending recognition below
     std::deque<Pending> pending;
+    // Pending recognitions are destroyed (and so waited for) before the pool; once stop is
+    // requested they end within moments.
+    const auto finishFirst = [&] {
+        const bool written = finish(ctx, doc, pending.front());
+        pending.pop_front();
+        if (!written || stop.stop_requested()) {
+            return false;  // a stopped page is not done: its recognition was given up
+        }
+        pageDone();
+        return true;
+    };
     for (int index = 0; index < count; ++index) {
+        if (stop.stop_requested()) {
+            return false;
+        }
         pdf_page* loaded = nullptr;
         if (!attempt(ctx, [&] { loaded = pdf_load_page(ctx, doc, index); })) {
+            pageDone();
             continue;  // the copy's own checks report a page that cannot be read
         }
         std::unique_ptr<pdf_page, PageDrop> page(loaded, PageDrop{ctx});
+        bool hasText = true;
         try {
-            if (!extractText(ctx, page.get())->string.trimmed().isEmpty()) {
-                continue;
-            }
+            hasText = !extractText(ctx, page.get())->string.trimmed().isEmpty();
         } catch (const EngineFailure&) {
-            continue;
         }
-        PagePicture picture = drawForRecognition(ctx, page.get());
+        PagePicture picture;
+        if (!hasText) {
+            picture = drawForRecognition(ctx, page.get());
+        }
         page.reset();
         if (picture.gray.isNull()) {
+            pageDone();
             continue;
         }
-        if (pending.size() >= workers) {
-            if (!finish(ctx, doc, pending.front())) {
-                return false;
-            }
-            pending.pop_front();
+        if (pending.size() >= workers && !finishFirst()) {
+            return false;
         }
         pending.push_back(Pending{
             index, picture.imageToPage,
-            std::async(std::launch::async, [&pool, gray = std::move(picture.gray), dpi = picture.dpi] {
-                return pool.recognise(gray, dpi);
-            })});
+            std::async(std::launch::async,
+                       [&pool, gray = std::move(picture.gray), dpi = picture.dpi, stop] {
+                           return pool.recognise(gray, dpi, stop);
+                       })});
     }
     while (!pending.empty()) {
-        if (!finish(ctx, doc, pending.front())) {
+        if (!finishFirst()) {
             return false;
         }
-        pending.pop_front();
     }
-    return true;
+    return !stop.stop_requested();
 }
 
 }  // namespace
 
-bool addRecognisedTextLayers(fz_context* ctx, pdf_document* doc)
+bool addRecognisedTextLayers(fz_context* ctx, pdf_document* doc, std::stop_token stop,
+                             const std::function<void(int done, int total)>& progress)
 {
     try {
-        return addLayers(ctx, doc);
+        return addLayers(ctx, doc, stop, progress);
     } catch (const std::exception&) {
         return false;  // no thread or memory for recognition
     }

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <tesseract/baseapi.h>
+#include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
 #include <dlfcn.h>
@@ -35,18 +36,27 @@ bool hasLetterOrNumber(const QString& text)
 }
 
 // Tesseract parallelises inside a page with OpenMP, whose worker threads spin while they wait;
-// on a busy machine that costs more than it gains (measured: a page took 2.7 times as long).
-// Pages are recognised in parallel instead, one recogniser per thread, so OpenMP is kept to
-// one thread. Looked up at run time: a Tesseract built without OpenMP has no such call.
+// on a busy machine that costs more than it gains (measured: three pages took 2.8 times as
+// long, a third of it in the kernel). Pages are recognised in parallel instead, one
+// recogniser per thread, so OpenMP is kept from starting threads of its own: Tesseract asks
+// for its thread counts explicitly, so only a limit of zero active parallel levels holds
+// them back. That limit belongs to the thread that sets it (new threads start from the
+// process's defaults), hence it is set on the recognising thread before every recognition.
+// Looked up at run time: a Tesseract built without OpenMP has no such call.
 void keepOpenMPSerial()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        using SetLevels = void (*)(int);
-        if (void* symbol = ::dlsym(RTLD_DEFAULT, "omp_set_max_active_levels")) {
-            reinterpret_cast<SetLevels>(symbol)(0);
-        }
-    });
+    using SetLevels = void (*)(int);
+    static const auto setLevels =
+        reinterpret_cast<SetLevels>(::dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+    if (setLevels) {
+        setLevels(0);
+    }
+}
+
+// Tesseract asks this as it goes through a page's words.
+bool stopRequested(void* token, int /*words*/)
+{
+    return static_cast<const std::stop_token*>(token)->stop_requested();
 }
 
 QString textAt(const tesseract::ResultIterator& it, tesseract::PageIteratorLevel level)
@@ -90,7 +100,6 @@ QString tessdataDirectory()
 
 TextRecognizer::TextRecognizer() : api_(std::make_unique<tesseract::TessBaseAPI>())
 {
-    keepOpenMPSerial();
     const QByteArray path = tessdataDirectory().toUtf8();
     if (api_->Init(path.isEmpty() ? nullptr : path.constData(), kLanguages,
                    tesseract::OEM_LSTM_ONLY)
@@ -109,15 +118,20 @@ TextRecognizer::~TextRecognizer()
 }
 
 std::vector<RecognisedLine> TextRecognizer::recognise(const unsigned char* gray, int width,
-                                                      int height, int stride, int dpi)
+                                                      int height, int stride, int dpi,
+                                                      std::stop_token stop)
 {
     std::vector<RecognisedLine> lines;
-    if (!gray || width < 1 || height < 1) {
+    if (!gray || width < 1 || height < 1 || stop.stop_requested()) {
         return lines;
     }
+    keepOpenMPSerial();
     api_->SetImage(gray, width, height, 1, stride);
     api_->SetSourceResolution(dpi);
-    if (api_->Recognize(nullptr) != 0) {
+    tesseract::ETEXT_DESC monitor;
+    monitor.cancel = &stopRequested;
+    monitor.cancel_this = &stop;
+    if (api_->Recognize(&monitor) != 0 || stop.stop_requested()) {
         api_->Clear();
         return lines;
     }

@@ -5,13 +5,14 @@
 // Ownership and threading: one recognizer owns one Tesseract instance, which is not
 // thread-safe; use one recognizer per thread and call recognise() from that thread only.
 // Errors: the constructor throws std::runtime_error when the language data cannot be loaded;
-// recognise() gives an empty result when recognition fails.
+// recognise() gives an empty result when recognition fails or is stopped.
 #pragma once
 
 #include <QRectF>
 #include <QString>
 
 #include <memory>
+#include <stop_token>
 #include <vector>
 
 namespace tesseract {
@@ -45,9 +46,10 @@ public:
     TextRecognizer& operator=(const TextRecognizer&) = delete;
 
     // Lines in reading order. gray: width x height 8-bit pixels, rows `stride` bytes apart;
-    // dpi: the image's resolution, which guides the recogniser's size estimates.
+    // dpi: the image's resolution, which guides the recogniser's size estimates. Once stop
+    // is requested the recogniser gives up within moments and the result is empty.
     std::vector<RecognisedLine> recognise(const unsigned char* gray, int width, int height,
-                                          int stride, int dpi);
+                                          int stride, int dpi, std::stop_token stop = {});
 
 private:
     std::unique_ptr<tesseract::TessBaseAPI> api_;
