@@ -88,8 +88,10 @@ std::optional<PreparedFont> prepareFont(const std::vector<const ShapedText*>& te
 
     for (int i = 0; i < 4; ++i)
         out.bbox[i] = face.bbox[i] * scale;
-    out.ascent = face.ascender() * scale;
-    out.descent = face.descender() * scale;
+    // The typographic line, as in the embedded CFF's FontBBox: poppler takes a character's
+    // height from these, and lines set 1.4 em apart must not overlap.
+    out.ascent = face.typoAscender() * scale;
+    out.descent = face.typoDescender() * scale;
     out.capHeight = face.capHeight() * scale;
     return out;
 }

@@ -40,7 +40,7 @@ struct PreparedFont {
     std::map<unsigned, unsigned> codeForGlyph;        // original glyph ID -> code
     std::map<unsigned, double> widthForGlyph;         // original glyph ID -> width as written
     double bbox[4] = {0, 0, 0, 0};
-    double ascent = 0, descent = 0, capHeight = 0;
+    double ascent = 0, descent = 0, capHeight = 0;  // typographic ascent and descent
 };
 
 // A subset of the texts' face with every glyph the texts use. All texts must share one face.

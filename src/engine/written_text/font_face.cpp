@@ -116,6 +116,21 @@ std::shared_ptr<const FontFace> FontFace::load(const std::string& file, unsigned
     else
         f->capHeight_ = f->ascender_;
 
+    f->typoAscender_ = f->ascender_;
+    f->typoDescender_ = f->descender_;
+    hb_blob_t* os2 = hb_face_reference_table(f->face_, HB_TAG('O', 'S', '/', '2'));
+    unsigned os2Length = 0;
+    const char* o = hb_blob_get_data(os2, &os2Length);
+    if (os2Length >= 72) {
+        const int ascender = int16_t(readU16(o + 68));
+        const int descender = int16_t(readU16(o + 70));
+        if (ascender > 0 && descender <= 0) {
+            f->typoAscender_ = ascender;
+            f->typoDescender_ = descender;
+        }
+    }
+    hb_blob_destroy(os2);
+
     hb_blob_t* head = hb_face_reference_table(f->face_, HB_TAG('h', 'e', 'a', 'd'));
     unsigned headLength = 0;
     const char* h = hb_blob_get_data(head, &headLength);

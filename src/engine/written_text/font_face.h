@@ -56,6 +56,11 @@ public:
     int ascender() const { return ascender_; }
     int descender() const { return descender_; }
     int capHeight() const { return capHeight_; }
+    // The typographic ascender and descender (OS/2 sTypoAscender, sTypoDescender): the extent
+    // of a line of text as the font designs it, for CJK faces the ideographic em box. The
+    // ascender and descender above when the face has no such values.
+    int typoAscender() const { return typoAscender_; }
+    int typoDescender() const { return typoDescender_; }
     // The glyph's nominal horizontal advance (hmtx).
     int glyphAdvance(unsigned glyph) const;
     // The glyph for a character, 0 when the face has none.
@@ -77,6 +82,8 @@ private:
     int ascender_ = 880;
     int descender_ = -120;
     int capHeight_ = 700;
+    int typoAscender_ = 880;
+    int typoDescender_ = -120;
 };
 
 // The face fontconfig gives for the name (with Simplified Chinese coverage preferred), or the

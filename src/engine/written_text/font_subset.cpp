@@ -1,5 +1,6 @@
 #include "engine/written_text/font_subset.h"
 
+#include "engine/written_text/cff_font_bbox.h"
 #include "engine/written_text/cff_reader.h"
 
 #include <hb-subset.h>
@@ -66,6 +67,13 @@ std::optional<FontSubset> subsetFont(const FontFace& face, const std::set<unsign
         hb_blob_t* cff = hb_face_reference_table(subset, HB_TAG('C', 'F', 'F', ' '));
         out.program = blobBytes(cff);
         hb_blob_destroy(cff);
+        // Viewers that take a bare CFF's line height from its FontBBox must see the
+        // typographic line, not the union of every glyph's extent.
+        std::optional<std::string> lined = withFontBBoxHeight(
+            std::string_view(out.program.constData(), size_t(out.program.size())), face.typoDescender(),
+            face.typoAscender());
+        if (lined)
+            out.program = QByteArray(lined->data(), qsizetype(lined->size()));
         std::optional<CffInfo> info = readCff(std::string_view(out.program.constData(), size_t(out.program.size())));
         if (!info) {
             ok = false;

@@ -6,6 +6,9 @@
 // glyph ID (the subset keeps the CIDs, only the glyph order changes).
 // Name-keyed CFF faces: the bare 'CFF ' table too; codes are the subset's glyph IDs (a
 // CIDFontType0 with a name-keyed program selects glyphs by CID = glyph index).
+// In both CFF cases the program's FontBBox spans the face's typographic descender to ascender
+// vertically: that is the line height viewers reading the bare program find (the PDF font
+// descriptor keeps the true bounding box). A program that cannot be rewritten is kept as it is.
 // TrueType faces: the whole subset font, embedded as FontFile2 /CIDFontType2; codes are the
 // original glyph IDs and cidToGlyph maps them to the subset's glyph IDs (/CIDToGIDMap).
 // Threading: any thread. Errors: nothing throws; nullopt when subsetting fails.
