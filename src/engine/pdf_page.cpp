@@ -10,6 +10,7 @@
 
 #include <QPainter>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -56,6 +57,62 @@ double imageDpi(int dotsPerMeter, int defaultDotsPerMeter)
     return dotsPerMeter * 0.0254;
 }
 
+// A detached page of size points whose content draws picture as /Im0 through the matrix
+// (PDF cm operands, from the image's unit square to page space). The caller keeps its
+// reference to picture.
+std::shared_ptr<PDFPage> pageShowing(fz_context* ctx, fz_image* picture, const QSizeF& size,
+                                     const std::array<double, 6>& matrix)
+{
+    QByteArray drawing = "q";
+    for (double value : matrix)
+        drawing += ' ' + QByteArray::number(value, 'f', 4);
+    drawing += " cm /Im0 Do Q";
+
+    pdf_document* doc = nullptr;
+    pdf_obj* resources = nullptr;
+    fz_buffer* contents = nullptr;
+    const char* operators = drawing.constData();
+    const size_t length = static_cast<size_t>(drawing.size());
+    bool made = attempt(ctx, [&] {
+        doc = pdf_create_document(ctx);
+        pdf_obj* xobject = pdf_add_image(ctx, doc, picture);
+        resources = pdf_new_dict(ctx, doc, 1);
+        pdf_obj* xobjects = pdf_dict_put_dict(ctx, resources, PDF_NAME(XObject), 1);
+        pdf_dict_puts_drop(ctx, xobjects, "Im0", xobject);
+        contents = fz_new_buffer_from_copied_data(
+            ctx, reinterpret_cast<const unsigned char*>(operators), length);
+    });
+    std::shared_ptr<PDFPage> page;
+    if (made)
+        page = detachedPage(ctx, doc, fz_make_rect(0, 0, static_cast<float>(size.width()),
+                                                   static_cast<float>(size.height())),
+                            resources, contents);
+    else
+        pdf_drop_document(ctx, doc);
+    pdf_drop_obj(ctx, resources);
+    fz_drop_buffer(ctx, contents);
+    return page;
+}
+
+// Where the point (u, v) of a picture as stored (unit square, y up, as PDF draws images)
+// lands on an upright page of size points, after mirroring and flipping and then a quarter
+// turn clockwise as orientation asks.
+QPointF uprightPoint(double u, double v, QImageIOHandler::Transformations orientation,
+                     const QSizeF& size)
+{
+    double x = u, y = 1 - v;  // y down from here on, as pictures are stored
+    if (orientation & QImageIOHandler::TransformationMirror)
+        x = 1 - x;
+    if (orientation & QImageIOHandler::TransformationFlip)
+        y = 1 - y;
+    if (orientation & QImageIOHandler::TransformationRotate90) {
+        const double turnedX = 1 - y;
+        y = x;
+        x = turnedX;
+    }
+    return {x * size.width(), (1 - y) * size.height()};
+}
+
 }  // namespace
 
 PDFPage::PDFPage() = default;
@@ -83,6 +140,13 @@ std::shared_ptr<PDFPage> PDFPage::blank()
     return page;
 }
 
+QSizeF PDFPage::imagePageSize(const QSize& pixels, int dotsPerMeterX, int dotsPerMeterY)
+{
+    const int defaultDpm = QImage(1, 1, QImage::Format_RGB32).dotsPerMeterX();
+    return QSizeF(pixels.width() * 72.0 / imageDpi(dotsPerMeterX, defaultDpm),
+                  pixels.height() * 72.0 / imageDpi(dotsPerMeterY, defaultDpm));
+}
+
 std::shared_ptr<PDFPage> PDFPage::fromImage(const QImage& source)
 {
     if (source.isNull())
@@ -96,47 +160,56 @@ std::shared_ptr<PDFPage> PDFPage::fromImage(const QImage& source)
         QPainter painter(&image);
         painter.drawImage(0, 0, source);
     }
-    const int defaultDpm = QImage(1, 1, QImage::Format_RGB32).dotsPerMeterX();
-    const double width = source.width() * 72.0 / imageDpi(source.dotsPerMeterX(), defaultDpm);
-    const double height = source.height() * 72.0 / imageDpi(source.dotsPerMeterY(), defaultDpm);
-    const QByteArray drawing = QStringLiteral("q %1 0 0 %2 0 0 cm /Im0 Do Q")
-                                   .arg(width, 0, 'f', 4)
-                                   .arg(height, 0, 'f', 4)
-                                   .toLatin1();
+    const QSizeF size = imagePageSize(source.size(), source.dotsPerMeterX(),
+                                      source.dotsPerMeterY());
 
     fz_context* ctx = context();
-    pdf_document* doc = nullptr;
     fz_pixmap* pixmap = nullptr;
     fz_image* picture = nullptr;
-    pdf_obj* resources = nullptr;
-    fz_buffer* contents = nullptr;
     const int w = image.width(), h = image.height();
-    bool made = attempt(ctx, [&] {
-        doc = pdf_create_document(ctx);
+    const bool made = attempt(ctx, [&] {
         pixmap = fz_new_pixmap(ctx, fz_device_rgb(ctx), w, h, nullptr, 0);
         for (int y = 0; y < h; ++y)
             std::memcpy(pixmap->samples + static_cast<size_t>(y) * pixmap->stride,
                         image.constScanLine(y), static_cast<size_t>(w) * 3);
         picture = fz_new_image_from_pixmap(ctx, pixmap, nullptr);
-        pdf_obj* xobject = pdf_add_image(ctx, doc, picture);
-        resources = pdf_new_dict(ctx, doc, 1);
-        pdf_obj* xobjects = pdf_dict_put_dict(ctx, resources, PDF_NAME(XObject), 1);
-        pdf_dict_puts_drop(ctx, xobjects, "Im0", xobject);
-        contents = fz_new_buffer_from_copied_data(
-            ctx, reinterpret_cast<const unsigned char*>(drawing.constData()),
-            static_cast<size_t>(drawing.size()));
     });
-    fz_drop_image(ctx, picture);
-    fz_drop_pixmap(ctx, pixmap);
     std::shared_ptr<PDFPage> page;
     if (made)
-        page = detachedPage(ctx, doc, fz_make_rect(0, 0, static_cast<float>(width),
-                                                   static_cast<float>(height)),
-                            resources, contents);
-    else
-        pdf_drop_document(ctx, doc);
-    pdf_drop_obj(ctx, resources);
-    fz_drop_buffer(ctx, contents);
+        page = pageShowing(ctx, picture, size, {size.width(), 0, 0, size.height(), 0, 0});
+    fz_drop_image(ctx, picture);
+    fz_drop_pixmap(ctx, pixmap);
+    return page;
+}
+
+std::shared_ptr<PDFPage> PDFPage::fromJpeg(const QByteArray& jpeg, const QSizeF& pageSize,
+                                           QImageIOHandler::Transformations orientation)
+{
+    if (jpeg.isEmpty() || pageSize.isEmpty())
+        return nullptr;
+    fz_context* ctx = context();
+    fz_buffer* buffer = nullptr;
+    fz_image* picture = nullptr;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(jpeg.constData());
+    const size_t length = static_cast<size_t>(jpeg.size());
+    const bool read = attempt(ctx, [&] {
+        buffer = fz_new_buffer_from_copied_data(ctx, bytes, length);
+        picture = fz_new_image_from_buffer(ctx, buffer);
+    });
+    fz_drop_buffer(ctx, buffer);
+    // Only bytes that stay a JPEG stream as they are, in colours every reader draws alike.
+    const fz_compressed_buffer* compressed = read ? fz_compressed_image_buffer(ctx, picture)
+                                                  : nullptr;
+    std::shared_ptr<PDFPage> page;
+    if (compressed && compressed->params.type == FZ_IMAGE_JPEG && picture->bpc == 8
+        && (picture->n == 1 || picture->n == 3)) {
+        const QPointF origin = uprightPoint(0, 0, orientation, pageSize);
+        const QPointF right = uprightPoint(1, 0, orientation, pageSize) - origin;
+        const QPointF up = uprightPoint(0, 1, orientation, pageSize) - origin;
+        page = pageShowing(ctx, picture, pageSize,
+                           {right.x(), right.y(), up.x(), up.y(), origin.x(), origin.y()});
+    }
+    fz_drop_image(ctx, picture);
     return page;
 }
 

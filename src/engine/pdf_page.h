@@ -9,7 +9,9 @@
 // Threading: the thread of its document. Errors: nothing throws.
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
+#include <QImageIOHandler>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -36,6 +38,15 @@ public:
     // A page showing the image, sized at 72 dpi from its pixel size (the image's own
     // resolution when it records one); nullptr when the image is null.
     static std::shared_ptr<PDFPage> fromImage(const QImage& image);
+    // A page of pageSize points filled by the picture held in JPEG bytes, which are embedded as
+    // they are (not decoded and encoded again). orientation turns the picture as stored upright
+    // the way QImageReader does: mirror and flip first, then a quarter turn clockwise. nullptr
+    // when the bytes are no 8-bit gray or RGB JPEG or pageSize is empty.
+    static std::shared_ptr<PDFPage> fromJpeg(const QByteArray& jpeg, const QSizeF& pageSize,
+                                             QImageIOHandler::Transformations orientation = {});
+    // The size in points fromImage gives a page for an upright picture of pixels at the
+    // resolution recorded in dots per meter: 72 dpi when none is recorded (0, or Qt's default).
+    static QSizeF imagePageSize(const QSize& pixels, int dotsPerMeterX, int dotsPerMeterY);
 
     ~PDFPage();
     PDFPage(const PDFPage&) = delete;

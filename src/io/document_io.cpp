@@ -4,9 +4,11 @@
 #include "engine/pdf_page.h"
 #include "io/file_manager.h"
 #include "io/image_decoding.h"
+#include "io/image_encoding.h"
 #include "io/paper_error.h"
 
 #include <QFileInfo>
+#include <QPainter>
 
 namespace quor::DocumentIO {
 
@@ -49,6 +51,40 @@ bool isImagePath(const QString& path)
     return false;
 }
 
+// Quality of the JPEG that a HEIC picture is stored as: that picture was compressed with loss
+// already, and a lossless copy of its pixels would be many times the file's size.
+constexpr int kHeifJpegQuality = 92;
+
+// A page showing the image file's picture upright, or nullptr when it cannot be read.
+// A JPEG file keeps its coded picture as it is (its metadata, such as where a photograph was
+// taken, stays out), so the page shows exactly the photograph and costs about the file's size;
+// other images are decoded and stored again (HEIC as a high-quality JPEG, the rest without
+// loss).
+std::shared_ptr<PDFPage> imagePage(const QByteArray& data)
+{
+    if (const std::optional<EmbeddableJpeg> jpeg = embeddableJpeg(data)) {
+        const QSizeF size = PDFPage::imagePageSize(jpeg->uprightSize, jpeg->dotsPerMeterX,
+                                                   jpeg->dotsPerMeterY);
+        if (auto page = PDFPage::fromJpeg(jpeg->stream, size, jpeg->orientation))
+            return page;
+    }
+    const QImage image = decodeImage(data);
+    if (image.isNull())
+        return nullptr;
+    if (isHeifImage(data)) {
+        // Transparent parts show white, as on paper.
+        QImage flat(image.size(), QImage::Format_RGB888);
+        flat.fill(Qt::white);
+        QPainter(&flat).drawImage(0, 0, image);
+        const QByteArray jpeg = ImageEncoding::encodeJPEG(flat, kHeifJpegQuality, 72);
+        const QSizeF size = PDFPage::imagePageSize(image.size(), image.dotsPerMeterX(),
+                                                   image.dotsPerMeterY());
+        if (auto page = PDFPage::fromJpeg(jpeg, size))
+            return page;
+    }
+    return PDFPage::fromImage(image);
+}
+
 }  // namespace
 
 std::shared_ptr<PDFDocument> read(const QString& path)
@@ -80,10 +116,7 @@ std::shared_ptr<PDFDocument> importFile(const QString& path)
     } catch (const FileSystemError&) {
         throw unreadableImage(path);
     }
-    const QImage image = decodeImage(data);
-    if (image.isNull())
-        throw unreadableImage(path);
-    std::shared_ptr<PDFPage> page = PDFPage::fromImage(image);
+    std::shared_ptr<PDFPage> page = imagePage(data);
     if (!page)
         throw unreadableImage(path);
     std::shared_ptr<PDFDocument> document = PDFDocument::create();

@@ -4,6 +4,8 @@
 #include "support/corpus.h"
 #include "support/engine_images.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -73,6 +75,40 @@ TEST(ImagePage, TransparentPartsShowWhitePaper)
     const QImage shown = page->render(1.0);
     EXPECT_GT(test::pixelsNear(shown, QRect(2, 2, 16, 36), QColor(0, 128, 0), 30), 500);
     EXPECT_EQ(test::inkPixels(shown, QRect(22, 2, 16, 36)), 0);
+}
+
+TEST(ImagePage, JpegKeepsItsBytesAndItsTurnThroughCopyingAndSaving)
+{
+    QByteArray jpeg;
+    {
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(95);
+        ASSERT_TRUE(writer.write(picture()));
+    }
+    // Stored 300 x 200, shown turned a quarter clockwise on a 100 x 150 point page.
+    auto page = PDFPage::fromJpeg(jpeg, QSizeF(100, 150), QImageIOHandler::TransformationRotate90);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->boundsForBox(PDFBox::Media), QRectF(0, 0, 100, 150));
+    EXPECT_EQ(page->rotation(), 0);
+
+    auto document = PDFDocument::create();
+    ASSERT_TRUE(document->insertPage(page->copy(), 0));
+    const QByteArray saved = document->dataRepresentation().value_or(QByteArray());
+    EXPECT_TRUE(saved.contains(jpeg));
+    EXPECT_LT(saved.size(), jpeg.size() + 2048);
+    auto read = PDFDocument::fromData(saved);
+    ASSERT_NE(read, nullptr);
+    for (const auto& shown : {page, read->pageAt(0)}) {
+        const QImage image = shown->render(2.0);
+        ASSERT_EQ(image.size(), QSize(200, 300));
+        // The red square now at the top right, the blue band down the left side.
+        EXPECT_GT(test::pixelsNear(image, QRect(145, 5, 50, 50), QColor(255, 0, 0), 40), 2300);
+        EXPECT_GT(test::pixelsNear(image, QRect(3, 5, 14, 290), QColor(0, 0, 255), 40), 3800);
+        EXPECT_EQ(test::inkPixels(image, QRect(40, 70, 140, 200)), 0);
+    }
+    test::saveForViewing(read->pageAt(0)->render(2.0), "image-page-jpeg-turned");
 }
 
 TEST(Thumbnail, FitsTheSizeKeepingTheDisplayedAspect)
