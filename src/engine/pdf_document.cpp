@@ -8,6 +8,7 @@
 #include "engine/detail/page_graft.h"
 #include "engine/detail/page_handle.h"
 #include "engine/detail/page_tree_repair.h"
+#include "engine/detail/removed_pages.h"
 #include "engine/pdf_annotation.h"
 #include "engine/detail/annotation_handle.h"
 #include "engine/pdf_page.h"
@@ -86,6 +87,17 @@ std::optional<QByteArray> writeBytes(fz_context* ctx, pdf_document* doc, bool co
     }
     fz_drop_buffer(ctx, buffer);
     return bytes;
+}
+
+// Points links at pages that have just come into the document. The page is in by then: should
+// MuPDF fail here, links that were not settled keep leading nowhere.
+template <typename Settle>
+void settleLinks(Settle&& settle)
+{
+    try {
+        settle();
+    } catch (const EngineFailure&) {
+    }
 }
 
 }  // namespace
@@ -218,6 +230,7 @@ bool PDFDocument::insertPage(const std::shared_ptr<PDFPage>& page, int index)
             detail::renumberOpenPages(ctx, doc);
             pageHandle.owner = weak_from_this();
             handle_->adopt(page);
+            settleLinks([&] { handle_->links.pageReturned(ctx, doc, handle_->serial, ref); });
             return true;
         }
         if (pageHandle.owner.lock() && pageHandle.treeIndex(ctx) >= 0)
@@ -244,6 +257,10 @@ bool PDFDocument::insertPage(const std::shared_ptr<PDFPage>& page, int index)
         pdf_obj* ref = copy.get();
         guarded(ctx, [&] { pdf_insert_page(ctx, doc, at, ref); });
         detail::renumberOpenPages(ctx, doc);
+        std::vector<pdf_obj*> extra;
+        for (const auto& entry : rebound)
+            extra.push_back(entry.second.get());
+        settleLinks([&] { handle_->links.pageCopied(ctx, doc, handle_->serial, ref, extra); });
 
         for (auto& [annotation, target] : rebound) {
             AnnotationHandle& annotationHandle = annotation->handle();
@@ -285,6 +302,9 @@ std::optional<QByteArray> PDFDocument::dataRepresentation(const SaveOptions& opt
     auto copy = openBytes(ctx, *full);
     if (!copy)
         return std::nullopt;
+    // Pages removed from the document stay objects of it (for undo); nothing that still
+    // points at them may carry them into the bytes.
+    detail::forgetRemovedPages(ctx, copy->doc);
     if (options.textFromOCR
         && !detail::addRecognisedTextLayers(ctx, copy->doc, options.stop, options.progress))
         return std::nullopt;

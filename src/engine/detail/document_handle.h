@@ -2,10 +2,13 @@
 //
 // The registry maps the object number of every page dictionary that was handed out to its
 // PDFPage (weakly), so pageAt gives the same PDFPage for the same page every time, also after
-// the page was moved, removed and inserted again.
+// the page was moved, removed and inserted again. The document is registered under a serial
+// (copied_links.h) for as long as the handle lives; the link book settles links of pages
+// copied into it.
 // Threading: the document's thread. Errors: see each call.
 #pragma once
 
+#include "engine/detail/copied_links.h"
 #include "engine/detail/page_graft.h"
 #include "engine/detail/pdf_ref.h"
 
@@ -18,7 +21,13 @@ class PDFDocument;
 class PDFPage;
 
 struct DocumentHandle {
-    explicit DocumentHandle(std::shared_ptr<detail::DocCore> document) : core(std::move(document)) {}
+    explicit DocumentHandle(std::shared_ptr<detail::DocCore> document)
+        : core(std::move(document)), serial(detail::registerDocument(core->doc))
+    {
+    }
+    ~DocumentHandle() { detail::forgetDocument(core->doc); }
+    DocumentHandle(const DocumentHandle&) = delete;
+    DocumentHandle& operator=(const DocumentHandle&) = delete;
 
     // The PDFPage for a page dictionary of this document (an indirect reference), made and
     // registered on first request. Throws EngineFailure when MuPDF fails.
@@ -27,9 +36,12 @@ struct DocumentHandle {
     void adopt(const std::shared_ptr<PDFPage>& page);
 
     std::shared_ptr<detail::DocCore> core;
+    std::int64_t serial;
     std::unordered_map<int, std::weak_ptr<PDFPage>> pages;
     // Fonts and images of pages copied in, shared by later copies of the same content.
     detail::SharedContent shared;
+    // Links of pages copied in, and the pages they lead to.
+    detail::LinkBook links;
 };
 
 }  // namespace quor

@@ -1,5 +1,6 @@
 #include "engine/detail/page_graft.h"
 
+#include "engine/detail/copied_links.h"
 #include "engine/detail/guard.h"
 
 #include <cstring>
@@ -17,6 +18,7 @@ namespace {
 enum class Share { No, Yes, Values };
 
 pdf_obj* copyObject(fz_context* ctx, GraftMap& map, pdf_obj* obj, Share share);
+void carryLinkTarget(fz_context* ctx, GraftMap& map, pdf_obj* source, pdf_obj* copy);
 
 bool isPageNode(fz_context* ctx, pdf_obj* dict)
 {
@@ -71,6 +73,8 @@ pdf_obj* copyDirect(fz_context* ctx, GraftMap& map, pdf_obj* obj, Share share)
                 child = Share::Yes;
             pdf_dict_put_drop(ctx, copy, key, copyObject(ctx, map, value, child));
         }
+        if (pdf_name_eq(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Subtype)), PDF_NAME(Link)))
+            carryLinkTarget(ctx, map, obj, copy);
         return copy;
     }
     if (pdf_is_array(ctx, obj)) {
@@ -191,6 +195,63 @@ pdf_obj* copyShared(fz_context* ctx, GraftMap& map, pdf_obj* obj, pdf_obj* resol
     return ref;
 }
 
+// The explicit destination a named one (a name or a string) stands for in doc, looked up in
+// the catalog's /Dests dictionary or /Names /Dests tree; nullptr when there is none.
+pdf_obj* namedDestination(fz_context* ctx, pdf_document* doc, pdf_obj* name)
+{
+    pdf_obj* found = pdf_lookup_dest(ctx, doc, name);
+    if (!found) {
+        // Files name a destination with a name in one place and a string in the other.
+        pdf_obj* other = pdf_is_name(ctx, name)
+            ? pdf_new_string(ctx, pdf_to_name(ctx, name), std::strlen(pdf_to_name(ctx, name)))
+            : pdf_new_name(ctx, pdf_to_str_buf(ctx, name));
+        fz_var(other);
+        fz_var(found);
+        fz_try(ctx) { found = pdf_lookup_dest(ctx, doc, other); }
+        fz_always(ctx) { pdf_drop_obj(ctx, other); }
+        fz_catch(ctx) { fz_rethrow(ctx); }
+    }
+    if (pdf_is_dict(ctx, found))
+        found = pdf_dict_get(ctx, found, PDF_NAME(D));
+    return pdf_is_array(ctx, found) ? found : nullptr;
+}
+
+// A link annotation was copied (copy, not yet in the target). A named destination becomes the
+// explicit one it stands for, since the target has no such name. A destination on another page
+// has become null (a copy never reaches into the source's page tree); when the source is an
+// open document, the copied link notes which page it led to, so that the target can point it at
+// that page's copy. Copies of copies carry the note along as it is.
+void carryLinkTarget(fz_context* ctx, GraftMap& map, pdf_obj* source, pdf_obj* copy)
+{
+    if (map.serial)
+        pdf_dict_dels(ctx, copy, kLinkTargetKey);
+    pdf_obj* holder = copy;
+    pdf_obj* key = PDF_NAME(Dest);
+    pdf_obj* destination = pdf_dict_get(ctx, source, PDF_NAME(Dest));
+    if (!destination) {
+        pdf_obj* action = pdf_dict_get(ctx, source, PDF_NAME(A));
+        if (!pdf_name_eq(ctx, pdf_dict_get(ctx, action, PDF_NAME(S)), PDF_NAME(GoTo)))
+            return;
+        destination = pdf_dict_get(ctx, action, PDF_NAME(D));
+        holder = pdf_dict_get(ctx, copy, PDF_NAME(A));
+        key = PDF_NAME(D);
+    }
+    if (pdf_is_name(ctx, destination) || pdf_is_string(ctx, destination)) {
+        pdf_obj* named = namedDestination(ctx, map.source, destination);
+        if (!named || !pdf_is_dict(ctx, holder))
+            return;
+        pdf_dict_put_drop(ctx, holder, key, copyObject(ctx, map, named, Share::No));
+        destination = named;
+    }
+    if (!map.serial || !pdf_is_array(ctx, destination))
+        return;
+    pdf_obj* page = pdf_array_get(ctx, destination, 0);
+    if (!pdf_is_indirect(ctx, page) || map.numbers.contains(pdf_to_num(ctx, page))
+        || !pdf_name_eq(ctx, pdf_dict_get(ctx, page, PDF_NAME(Type)), PDF_NAME(Page)))
+        return;  // the copied page itself (already its copy), or no page
+    putNote(ctx, copy, kLinkTargetKey, PageOrigin{map.serial, pdf_to_num(ctx, page)});
+}
+
 // Objects nested deeper than this (only a damaged or hostile file has them) are cut off
 // rather than copied, so that copying cannot exhaust the stack (nor MuPDF's stack of
 // nested error handlers). After an error the whole copy is abandoned, so the depth is
@@ -249,6 +310,7 @@ pdf_obj* copyObjectAtDepth(fz_context* ctx, GraftMap& map, pdf_obj* obj, Share s
 ObjRef graftPage(fz_context* ctx, GraftMap& map, pdf_obj* page)
 {
     pdf_obj* ref = nullptr;
+    map.serial = documentSerial(map.source);
     guarded(ctx, [&] {
         int pageNumber = pdf_create_object(ctx, map.target);
         if (pdf_is_indirect(ctx, page))
@@ -275,6 +337,8 @@ ObjRef graftPage(fz_context* ctx, GraftMap& map, pdf_obj* page)
                     pdf_dict_put_drop(ctx, dict, key, copyObject(ctx, map, value, Share::No));
             }
             pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(Page));
+            if (map.serial && pdf_is_indirect(ctx, page))
+                putNote(ctx, dict, kCopiedFromKey, PageOrigin{map.serial, pdf_to_num(ctx, page)});
             pdf_update_object(ctx, map.target, pageNumber, dict);
         }
         fz_always(ctx) { pdf_drop_obj(ctx, dict); }
@@ -291,6 +355,7 @@ ObjRef graftPage(fz_context* ctx, GraftMap& map, pdf_obj* page)
 ObjRef graftObject(fz_context* ctx, GraftMap& map, pdf_obj* obj)
 {
     pdf_obj* ref = nullptr;
+    map.serial = documentSerial(map.source);
     guarded(ctx, [&] { ref = copyObject(ctx, map, obj, Share::No); });
     return ObjRef::adopt(ref);
 }

@@ -4,16 +4,20 @@
 // its contents, resources, boxes, rotation and annotations come along, inherited attributes
 // made explicit. References to any other page (link destinations, /P of annotations of other
 // pages, article beads) become null, so a copy never drags in the source's page tree;
-// the annotations' /P point at the new page. One GraftMap per copy keeps shared objects
-// shared and maps source object numbers to target object numbers; with SharedContent, fonts
-// and images equal to ones copied into the target before are taken from there (they are
-// never edited in place, unlike pages, annotations and their appearances).
+// the annotations' /P point at the new page. Links keep what they need to be pointed at the
+// copy of their page later (copied_links.h): named destinations become explicit, and copies
+// from an open document note the page they came from and the pages their links led to.
+// One GraftMap per copy keeps shared objects shared and maps source object numbers to target
+// object numbers; with SharedContent, fonts and images equal to ones copied into the target
+// before are taken from there (they are never edited in place, unlike pages, annotations and
+// their appearances).
 // Threading: both documents' thread. Errors: throws EngineFailure.
 #pragma once
 
 #include "engine/detail/pdf_ref.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <unordered_map>
 
@@ -43,6 +47,7 @@ struct GraftMap {
     std::unordered_map<int, int> numbers;  // source object number -> target object number
     SharedContent* shared = nullptr;       // the target's shared fonts and images, if any
     int depth = 0;                         // nesting of the copy in progress
+    std::int64_t serial = 0;               // the source's document serial (set by the calls)
 };
 
 // The new page object (an indirect reference in the target).
