@@ -94,12 +94,12 @@ int runExport(const Arguments& args, const CommandContext& context)
     stopIfInterrupted(context);
 
     ProgressMeter meter(QStringLiteral("正在导出"));
-    job.write(*snapshot, folder, context.interrupt.token(), [&](int done, int total) {
-        meter.update(done, total);
-        if (done == total && job.format == BatchFormat::searchable) {
-            meter.note(QStringLiteral("正在识别文字…"));
-        }
-    });
+    if (job.format == BatchFormat::searchable) {
+        // Recognition reports each page as it is recognised: seconds a page.
+        meter.note(QStringLiteral("正在识别文字…"));
+    }
+    job.write(*snapshot, folder, context.interrupt.token(),
+              [&](int done, int total) { meter.update(done, total); });
     meter.finish();
     printOut(localized("已导出「") + fileName(QDir::cleanPath(folder)) + localized("」"));
     return exitSuccess;
