@@ -1,6 +1,9 @@
 // Links inside pages copied into another document keep leading to the copies of their pages:
 // whatever order the pages come in, after pages are removed and put back, after writing and
-// reading back, and across a merge of corpus files with many internal links.
+// reading back, and across a merge of corpus files with many internal links. Links whose page
+// is not in the written file carry no destination there, so that no reader sends them to the
+// first page.
+#include "engine/detail/followed_links.h"
 #include "engine/detail/link_survey.h"
 #include "engine/pdf_document.h"
 #include "engine/pdf_page.h"
@@ -13,6 +16,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace quor {
 namespace {
@@ -73,9 +78,38 @@ Targets allLinkTargets(PDFDocument& document)
     return targets;
 }
 
+// Where MuPDF's link loader, as readers built on it do, sends the links of each page: page
+// indices, kExternalLink for links leaving the document, -1 for none.
+Targets allFollowedTargets(PDFDocument& document)
+{
+    Targets targets;
+    for (int i = 0; i < document.pageCount(); ++i) {
+        auto page = document.pageAt(i);
+        std::vector<int> pages;
+        if (page) {
+            for (const detail::FollowedLink& link : detail::followedLinks(*page))
+                pages.push_back(link.page);
+        }
+        targets.push_back(pages);
+    }
+    return targets;
+}
+
+Targets withoutNowhere(Targets pages)
+{
+    for (auto& targets : pages)
+        std::erase(targets, -1);
+    return pages;
+}
+
+// A link annotation with neither /Dest nor /A, in the survey below.
+constexpr int kNoDestination = -4;
+
 // The same survey made by another program (qpdf) on written bytes: per page, the page index
-// each link with a destination array points at, -1 for null and -3 for a page object that is
-// not in the page tree; plus the number of page objects in the file.
+// each link with a destination array points at, -1 for null, -3 for a page object that is
+// not in the page tree and kNoDestination for a link without destination or action (links
+// with other actions or named destinations are left out); plus the number of page objects in
+// the file.
 struct FileSurvey {
     Targets targets;
     int pageObjects = 0;
@@ -120,6 +154,10 @@ FileSurvey surveyWithQpdf(const QByteArray& bytes)
             if (link.value("/Subtype").toString() != "/Link")
                 continue;
             QJsonValue destination = link.value("/Dest");
+            if (destination.isUndefined() && link.value("/A").isUndefined()) {
+                targets.push_back(kNoDestination);
+                continue;
+            }
             if (destination.isUndefined())
                 destination = resolve(link.value("/A")).toObject().value("/D");
             destination = resolve(destination);
@@ -203,12 +241,19 @@ TEST(LinkCopy, LinksLeadToTheCopiesOfTheirPagesInEveryOrder)
         ASSERT_TRUE(reread);
         EXPECT_EQ(pageNames(*reread), pageNames(*target));
         EXPECT_EQ(allLinkTargets(*reread), expected);
+        // Links whose page was not copied (page 4's, when it is left out) have no destination
+        // in the file; MuPDF makes no link of them, rather than one to the first page.
         const FileSurvey file = surveyWithQpdf(*bytes);
         EXPECT_EQ(file.pageObjects, target->pageCount());
         Targets expectedInFile;
-        for (const auto& targets : expected)
+        for (auto targets : expected) {
+            std::replace(targets.begin(), targets.end(), -1, kNoDestination);
             expectedInFile.push_back(withoutExternal(targets));
+        }
         EXPECT_EQ(file.targets, expectedInFile);
+        EXPECT_EQ(allFollowedTargets(*reread), withoutNowhere(expected));
+        // The document itself keeps them, for pages still to come.
+        EXPECT_EQ(allLinkTargets(*target), expected);
     }
     // The source is untouched.
     EXPECT_EQ(allLinkTargets(*source), sourceTargets);
@@ -222,9 +267,16 @@ TEST(LinkCopy, LinksFollowPagesRemovedAndPutBack)
     auto third = source->pageAt(2)->copy();
     auto target = PDFDocument::create();
 
-    // Page 1 alone: its link to page 3 leads nowhere for now.
+    // Page 1 alone: its link to page 3 leads nowhere for now; written, it has no destination
+    // at all (MuPDF makes no link of it), and in the document it still waits for its page.
     ASSERT_TRUE(target->insertPage(first, 0));
     EXPECT_EQ(allLinkTargets(*target), (Targets{{-1, -1, kExternalLink}}));
+    const auto alone = target->dataRepresentation();
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(surveyWithQpdf(*alone).targets, (Targets{{kNoDestination, kNoDestination}}));
+    auto aloneRead = PDFDocument::fromData(*alone);
+    ASSERT_TRUE(aloneRead);
+    EXPECT_EQ(allFollowedTargets(*aloneRead), (Targets{{kExternalLink}}));
     // Page 1 taken out again (an undone append) before page 3 comes in: page 3's link waits.
     target->removePageAt(0);
     ASSERT_TRUE(target->insertPage(third, 0));
@@ -318,6 +370,7 @@ TEST(LinkCopy, RemovedPagesStayOutOfTheWrittenFile)
         ASSERT_TRUE(document);
         const int count = document->pageCount();
         const Targets before = allLinkTargets(*document);
+        const std::vector<int> outlineBefore = detail::followedOutline(*document);
         std::vector<std::shared_ptr<PDFPage>> pages;
         for (int i = 0; i < count; ++i)
             pages.push_back(document->pageAt(i));
@@ -343,7 +396,13 @@ TEST(LinkCopy, RemovedPagesStayOutOfTheWrittenFile)
         for (const auto& targets : file.targets) {
             EXPECT_TRUE(std::none_of(targets.begin(), targets.end(), [](int t) { return t == -3; }))
                 << "a link leads to a page object outside the page tree";
+            EXPECT_TRUE(std::none_of(targets.begin(), targets.end(), [](int t) { return t == -1; }))
+                << "a link leads to a null page";
         }
+        // Links and outline items to removed pages lead nowhere for MuPDF too (not to the first
+        // page); the outline keeps all its items.
+        EXPECT_EQ(allFollowedTargets(*reread), withoutNowhere(expected));
+        EXPECT_EQ(detail::followedOutline(*reread), expectedTargets(outlineBefore, placeOf));
 
         // The document in memory still has the links to its removed pages: put back, every
         // link leads where it did.
@@ -353,6 +412,13 @@ TEST(LinkCopy, RemovedPagesStayOutOfTheWrittenFile)
             }
         }
         EXPECT_EQ(allLinkTargets(*document), before);
+        // Written again, they lead there in the file as well.
+        auto again = document->dataRepresentation();
+        ASSERT_TRUE(again);
+        auto rereadAgain = PDFDocument::fromData(*again);
+        ASSERT_TRUE(rereadAgain);
+        EXPECT_EQ(allLinkTargets(*rereadAgain), before);
+        EXPECT_EQ(detail::followedOutline(*rereadAgain), outlineBefore);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/detail/removed_pages.h"
 
+#include "engine/detail/dead_links.h"
 #include "engine/detail/guard.h"
 #include "engine/detail/removed_fields.h"
 
@@ -207,6 +208,9 @@ void forgetRemovedPages(fz_context* ctx, pdf_document* doc)
         sweep.pending.pop_back();
         attempt(ctx, [&] { visitObject(ctx, *state, number); });
     }
+    // Links and outline items that now lead to a null page (removed, or never part of this
+    // document) lose their destination rather than send a reader to the first page.
+    clearLinksToNowhere(ctx, doc);
     attempt(ctx, [&] { pdf_drop_page_tree(ctx, doc); });
 }
 

@@ -10,6 +10,8 @@
 // reaches a removed page or such a widget is left out together with /MarkInfo: its elements
 // for the removed pages hold their texts and widgets, and the rest of the tree is tied to them
 // by numbers. Documents with no page removed keep their form and structure as they are.
+// Last, links of the kept pages and outline items that lead to a null page lose their
+// destination (see dead_links.h).
 // It is meant for the throwaway document a serialisation works on, never for a document the
 // user is editing (there the references must stay, for undo).
 // Threading: the document's thread. Errors: nothing throws; when the page tree cannot be
