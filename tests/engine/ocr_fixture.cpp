@@ -1,6 +1,7 @@
 #include "ocr_fixture.h"
 
-#include "engine/pdf_builder.h"
+#include "support/scanned_text.h"
+
 #include "engine/pdf_document.h"
 #include "engine/pdf_page.h"
 
@@ -21,25 +22,7 @@ QStringList scanLines()
 
 QImage scanImage(int dpi)
 {
-    PDFBuilder builder;
-    builder.addPage(QSizeF(595, 260));
-    const QStringList lines = scanLines();
-    for (int k = 0; k < lines.size(); ++k) {
-        TextLine line;
-        line.text = lines[k];
-        line.origin = QPointF(60, 200 - 40 * k);
-        line.size = 12;
-        builder.page(0).add(line);
-    }
-    const auto document = builder.document();
-    if (!document || document->pageCount() != 1) {
-        return {};
-    }
-    QImage image = document->pageAt(0)->render(dpi / 72.0);
-    const int dpm = int(std::lround(dpi / 0.0254));
-    image.setDotsPerMeterX(dpm);
-    image.setDotsPerMeterY(dpm);
-    return image;
+    return scannedText(QSizeF(595, 260), scanLines(), 200, dpi);
 }
 
 QByteArray imageOnlyPdf(const QImage& image, int rotation)
@@ -69,9 +52,7 @@ QImage blankScanImage(int dpi)
             image.setPixelColor(x, y, QColor(238, 238, 236));
         }
     }
-    const int dpm = int(std::lround(dpi / 0.0254));
-    image.setDotsPerMeterX(dpm);
-    image.setDotsPerMeterY(dpm);
+    setDpi(image, dpi);
     return image;
 }
 

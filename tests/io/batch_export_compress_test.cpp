@@ -8,6 +8,7 @@
 #include "io/batch_export.h"
 #include "io/document_io.h"
 #include "io/paper_error.h"
+#include "support/paper_failure.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -94,13 +95,11 @@ TEST(BatchExportCompress, ATypicalA4PageIs910By1287Pixels)
 TEST(BatchExportCompress, WholeDocumentThatDoesNotShrinkIsRefused)
 {
     QTemporaryDir parent;
-    try {
-        BatchExport{BatchFormat::compress, {0, 1}, 1}.write(test::numberedPages(2),
-                                                            parent.filePath(QStringLiteral("out")));
-        ADD_FAILURE() << "no failure";
-    } catch (const PaperError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("压缩后文件没有变小，已保留原件，不生成副本。"));
-    }
+    EXPECT_EQ(test::paperFailure([&] {
+                  BatchExport{BatchFormat::compress, {0, 1}, 1}.write(test::numberedPages(2),
+                                                                      parent.filePath(QStringLiteral("out")));
+              }),
+              QStringLiteral("压缩后文件没有变小，已保留原件，不生成副本。"));
     EXPECT_TRUE(test::entries(parent.path()).isEmpty());
 }
 

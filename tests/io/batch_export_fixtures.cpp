@@ -1,5 +1,7 @@
 #include "batch_export_fixtures.h"
 
+#include "support/scanned_text.h"
+
 #include "engine/pdf_builder.h"
 #include "engine/pdf_document.h"
 #include "engine/pdf_page.h"
@@ -24,13 +26,6 @@ QByteArray imagePages(const std::vector<QImage>& images)
         }
     }
     return document->dataRepresentation().value_or(QByteArray());
-}
-
-void setDpi(QImage& image, int dpi)
-{
-    const int dpm = int(std::lround(dpi / 0.0254));
-    image.setDotsPerMeterX(dpm);
-    image.setDotsPerMeterY(dpm);
 }
 
 }  // namespace
@@ -64,24 +59,10 @@ QStringList scanLines()
 
 QByteArray scannedPages(int count, bool blank)
 {
-    PDFBuilder builder;
-    builder.addPage(QSizeF(595, 200));
-    if (!blank) {
-        const QStringList lines = scanLines();
-        for (int k = 0; k < lines.size(); ++k) {
-            TextLine line;
-            line.text = lines[k];
-            line.origin = QPointF(60, 130 - 40 * k);
-            line.size = 12;
-            builder.page(0).add(line);
-        }
-    }
-    const auto document = builder.document();
-    if (!document) {
+    const QImage image = scannedText(QSizeF(595, 200), blank ? QStringList() : scanLines(), 130, 300);
+    if (image.isNull()) {
         return {};
     }
-    QImage image = document->pageAt(0)->render(300 / 72.0);
-    setDpi(image, 300);
     return imagePages(std::vector<QImage>(std::size_t(count), image));
 }
 

@@ -8,6 +8,7 @@
 #include "engine/pdf_page.h"
 #include "io/batch_export.h"
 #include "io/paper_error.h"
+#include "support/paper_failure.h"
 
 #include <QDir>
 #include <QImage>
@@ -110,13 +111,11 @@ TEST(BatchExportImages, PixelLimitsRefuseOversizedPages)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir parent;
-        try {
-            BatchExport{BatchFormat::jpeg, {0}, 1, c.dpi}.write(test::numberedPages(1, c.page),
-                                                                parent.filePath(QStringLiteral("out")));
-            ADD_FAILURE() << "no failure";
-        } catch (const PaperError& error) {
-            EXPECT_EQ(error.message(), QStringLiteral("页面过大，请降低导出分辨率。"));
-        }
+        EXPECT_EQ(test::paperFailure([&] {
+                      BatchExport{BatchFormat::jpeg, {0}, 1, c.dpi}.write(test::numberedPages(1, c.page),
+                                                                          parent.filePath(QStringLiteral("out")));
+                  }),
+                  QStringLiteral("页面过大，请降低导出分辨率。"));
         EXPECT_TRUE(test::entries(parent.path()).isEmpty());
     }
 }

@@ -8,6 +8,7 @@
 #include "io/batch_export.h"
 #include "io/document_io.h"
 #include "io/paper_error.h"
+#include "support/paper_failure.h"
 
 #include <QDir>
 #include <QProcess>
@@ -58,13 +59,11 @@ TEST(BatchExportSearchable, ChosenScannedPagesBecomeSearchable)
 TEST(BatchExportSearchable, BlankScanIsRefused)
 {
     QTemporaryDir parent;
-    try {
-        BatchExport{BatchFormat::searchable, {0}, 1}.write(test::scannedPages(1, true),
-                                                         parent.filePath(QStringLiteral("out")));
-        ADD_FAILURE() << "no failure";
-    } catch (const PaperError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("没有识别出文字，请尝试更清晰的扫描件。"));
-    }
+    EXPECT_EQ(test::paperFailure([&] {
+                  BatchExport{BatchFormat::searchable, {0}, 1}.write(test::scannedPages(1, true),
+                                                                   parent.filePath(QStringLiteral("out")));
+              }),
+              QStringLiteral("没有识别出文字，请尝试更清晰的扫描件。"));
     EXPECT_TRUE(test::entries(parent.path()).isEmpty());
 }
 

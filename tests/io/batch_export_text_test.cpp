@@ -6,6 +6,7 @@
 #include "engine/pdf_page.h"
 #include "io/batch_export.h"
 #include "io/paper_error.h"
+#include "support/paper_failure.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -49,13 +50,11 @@ TEST(BatchExportText, PagesAreJoinedWithTheSeparatorEmptyOnesIncluded)
 TEST(BatchExportText, PagesWithoutTextFail)
 {
     QTemporaryDir parent;
-    try {
-        BatchExport{BatchFormat::text, {0, 1}, 1}.write(test::scannedPages(2, true),
-                                                      parent.filePath(QStringLiteral("out")));
-        ADD_FAILURE() << "no failure";
-    } catch (const PaperError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("这些页面没有可提取的文字层。"));
-    }
+    EXPECT_EQ(test::paperFailure([&] {
+                  BatchExport{BatchFormat::text, {0, 1}, 1}.write(test::scannedPages(2, true),
+                                                                parent.filePath(QStringLiteral("out")));
+              }),
+              QStringLiteral("这些页面没有可提取的文字层。"));
     EXPECT_TRUE(test::entries(parent.path()).isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include "io/batch_export.h"
 #include "io/document_io.h"
 #include "io/paper_error.h"
+#include "support/paper_failure.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,12 +22,7 @@ namespace {
 
 QString failure(const BatchExport& job, const QByteArray& data, const QString& folder)
 {
-    try {
-        job.write(data, folder);
-    } catch (const PaperError& error) {
-        return error.message();
-    }
-    return QStringLiteral("(no failure)");
+    return test::paperFailure([&] { job.write(data, folder); });
 }
 
 QStringList pageLines(const QString& path)
@@ -170,13 +166,11 @@ TEST(BatchExportWrite, FailureAfterSomeFilesRemovesTheStagingFolder)
 
     QTemporaryDir parent;
     int done = 0;
-    try {
-        BatchExport{BatchFormat::png, {0, 1}, 1, 300}.write(data, parent.filePath(QStringLiteral("out")), {},
-                                                            [&](int pages, int) { done = pages; });
-        ADD_FAILURE() << "no failure";
-    } catch (const PaperError& error) {
-        EXPECT_EQ(error.message(), QStringLiteral("页面过大，请降低导出分辨率。"));
-    }
+    EXPECT_EQ(test::paperFailure([&] {
+                  BatchExport{BatchFormat::png, {0, 1}, 1, 300}.write(data, parent.filePath(QStringLiteral("out")), {},
+                                                                      [&](int pages, int) { done = pages; });
+              }),
+              QStringLiteral("页面过大，请降低导出分辨率。"));
     EXPECT_EQ(done, 1);
     EXPECT_TRUE(test::entries(parent.path()).isEmpty());
 }

@@ -8,6 +8,7 @@
 #include "io/document_io.h"
 #include "io/paper_error.h"
 #include "io_fixtures.h"
+#include "support/paper_failure.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,15 +29,7 @@ using test::readBytes;
 const QString kProtected = QStringLiteral("请换一个新文件名。为保护原件，Quor 不会覆盖已有文件。");
 const QString kNoData = QStringLiteral("未能生成 PDF 数据，修改仍在窗口中。");
 
-QString failureOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const PaperError& error) {
-        return error.message();
-    }
-    return QStringLiteral("(no failure)");
-}
+using test::paperFailure;
 
 struct Opened {
     QString path;
@@ -64,7 +57,7 @@ TEST(CopyWriter, NeverWritesOverTheOriginalEvenAfterItWasDeleted)
 
     // While it exists, and through other spellings of its location.
     for (const QString& target : {opened.path, d + "/alias/a.pdf", d + "/docs/../docs/./a.pdf"}) {
-        EXPECT_EQ(failureOf([&] {
+        EXPECT_EQ(paperFailure([&] {
                       DocumentIO::writeCopy(*opened.document, opened.originals, target,
                                             std::nullopt, false);
                   }),
@@ -75,7 +68,7 @@ TEST(CopyWriter, NeverWritesOverTheOriginalEvenAfterItWasDeleted)
 
     ASSERT_TRUE(QFile::remove(opened.path));
     for (const QString& target : {opened.path, d + "/alias/a.pdf"}) {
-        EXPECT_EQ(failureOf([&] {
+        EXPECT_EQ(paperFailure([&] {
                       DocumentIO::writeCopy(*opened.document, opened.originals, target,
                                             std::nullopt, false);
                   }),
@@ -99,7 +92,7 @@ TEST(CopyWriter, WritesANewNameOnceAndThenRefusesIt)
               opened.document->pageAt(0)->annotations().size());
     EXPECT_EQ(folderEntries(dir.path()), QStringList({"notes - 副本.pdf", "notes.pdf"}));
 
-    EXPECT_EQ(failureOf([&] {
+    EXPECT_EQ(paperFailure([&] {
                   DocumentIO::writeCopy(*opened.document, opened.originals, target, std::nullopt,
                                         false);
               }),
@@ -176,7 +169,7 @@ TEST(CopyWriter, SelectionOutsideTheDocumentIsRefused)
     const QString target = dir.path() + "/part.pdf";
     for (const std::set<int>& selection :
          {std::set<int>{0, 3}, std::set<int>{-1, 1}, std::set<int>{}}) {
-        EXPECT_EQ(failureOf([&] {
+        EXPECT_EQ(paperFailure([&] {
                       DocumentIO::writeCopy(*opened.document, opened.originals, target, selection,
                                             false);
                   }),
@@ -227,7 +220,7 @@ TEST(CopyWriter, RecognisedTextCopyOfABlankPageIsRefused)
     std::shared_ptr<PDFDocument> document = PDFDocument::create();
     ASSERT_TRUE(document->insertPage(PDFPage::blank(), 0));
     const QString target = dir.path() + "/Searchable.pdf";
-    const QString failure = failureOf([&] {
+    const QString failure = paperFailure([&] {
         DocumentIO::writeCopy(*document, {}, target, std::nullopt, true);
     });
     // Where the engine cannot recognise text at all, the copy fails to serialise; where it can,

@@ -5,6 +5,7 @@
 #include "io/image_decoding.h"
 #include "io/paper_error.h"
 #include "io_fixtures.h"
+#include "support/paper_failure.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -46,12 +47,7 @@ using Reader = std::function<std::shared_ptr<PDFDocument>(const QString&)>;
 // The message the call fails with, or "(no failure)".
 QString failureOf(const Reader& reader, const QString& path)
 {
-    try {
-        reader(path);
-    } catch (const PaperError& error) {
-        return error.message();
-    }
-    return QStringLiteral("(no failure)");
+    return test::paperFailure([&] { reader(path); });
 }
 
 TEST(DocumentReading, RefusesWhatItCannotShowWithTheExactMessage)
