@@ -28,12 +28,18 @@ public:
     virtual std::optional<QStringList> runOpenPanel(const OpenPanel& panel) = 0;
 
     struct SavePanel {
+        // The types the panel allows, lower case without the dot; a name typed without one of
+        // them gets defaultSuffix appended. Copies are always PDF.
+        QStringList allowedExtensions{QStringLiteral("pdf")};
+        QString defaultSuffix = QStringLiteral("pdf");
         QString suggestedName;
         QString message;
         QString prompt;
         QString directory;  // where the panel starts; empty for the default
     };
-    // The chosen path, or nullopt when cancelled. Refusing an existing file is the writer's job.
+    // The chosen path, or nullopt when cancelled; it ends in one of allowedExtensions (the
+    // default suffix is appended to a name typed without one). Refusing an existing file is the
+    // writer's job.
     virtual std::optional<QString> runSavePanel(const SavePanel& panel) = 0;
 
     // An error alert with the message; returns when dismissed.

@@ -92,7 +92,21 @@ void Workspace::setSession(std::shared_ptr<DocumentSession> session)
     }
     session_ = std::move(session);
     wireSession();
+    announceSession();
+}
+
+void Workspace::announceSession()
+{
     emit sessionChanged();
+    emit pagesChanged();
+    emit marksChanged();
+    emit revisionChanged();
+    emit exportedRevisionChanged();
+    emit dirtyChanged();
+    emit canUndoChanged();
+    emit canRedoChanged();
+    shownPage_ = {};
+    checkShownPage();
 }
 
 void Workspace::wireSession()
@@ -105,6 +119,41 @@ void Workspace::wireSession()
     connect(h, &EditHistory::dirtyChanged, this, &Workspace::dirtyChanged);
     connect(h, &EditHistory::canUndoChanged, this, &Workspace::canUndoChanged);
     connect(h, &EditHistory::canRedoChanged, this, &Workspace::canRedoChanged);
+    connect(h, &EditHistory::exportedRevisionChanged, this, &Workspace::exportedRevisionChanged);
+    connect(s, &DocumentSession::pagesChanged, this, [this] {
+        wirePages();
+        checkShownPage();
+    });
+    connect(this, &Workspace::pageIndexChanged, this, &Workspace::checkShownPage,
+            Qt::UniqueConnection);
+    wirePages();
+}
+
+void Workspace::wirePages()
+{
+    for (const auto& c : pageConnections_)
+        disconnect(c);
+    pageConnections_.clear();
+    for (const auto& page : session_->pages()) {
+        DocumentPage* p = page.get();
+        pageConnections_.push_back(connect(p, &DocumentPage::versionChanged, this, [this, p] {
+            emit pageLooksChanged(p->id());
+            checkShownPage();
+        }));
+    }
+}
+
+void Workspace::checkShownPage()
+{
+    const auto& pages = session_->pages();
+    if (pages.empty())
+        return;
+    const auto& page = pages[size_t(std::clamp(pageIndex_, 0, int(pages.size()) - 1))];
+    if (page->id() == shownPage_ && page->version() == shownVersion_)
+        return;
+    shownPage_ = page->id();
+    shownVersion_ = page->version();
+    emit currentPageChanged();
 }
 
 // --- Setters -----------------------------------------------------------------------------

@@ -14,10 +14,16 @@
 // really changes (enumerations, numbers, strings and points by value, the page set by set
 // equality, the session and activeMark by object identity, quickSelection by selection
 // equality). Plain properties (thumbnails, anchor, effectiveZoom) have no signal. Derived
-// properties are read-only: their readers follow sessionChanged, and the forwarded signals
-// of the current session and its history (pagesChanged, marksChanged, revisionChanged,
+// properties are read-only: their readers follow the forwarded signals of the current session
+// and its history (pagesChanged, marksChanged, revisionChanged, exportedRevisionChanged,
 // dirtyChanged, canUndoChanged, canRedoChanged), which are re-wired whenever the session is
-// replaced.
+// replaced; replacing the session emits sessionChanged and then every one of them, so a view
+// never needs to follow sessionChanged by hand.
+// How pages look: pageLooksChanged(id) tells that one page of the session may look different
+// (it was edited: rotated, cropped, annotated); currentPageChanged tells that the shown page
+// is another page or looks different (page index, page list, the page's version, or a new
+// session). Views that draw the shown page follow currentPageChanged; thumbnails follow
+// pageLooksChanged and pagesChanged.
 //
 // Ownership: the application keeps one Workspace for the life of the window; the session is
 // shared so that an export can hold the session it started with while a panel is up. The
@@ -289,11 +295,19 @@ signals:
     void dirtyChanged();
     void canUndoChanged();
     void canRedoChanged();
+    void exportedRevisionChanged();
+
+    // How pages look (see the header comment).
+    void pageLooksChanged(QUuid pageId);
+    void currentPageChanged();
 
 private:
     static std::shared_ptr<DocumentSession> sampleSession();
     void setSession(std::shared_ptr<DocumentSession> session);
     void wireSession();
+    void wirePages();
+    void checkShownPage();
+    void announceSession();
     PageFocus focus() const;
     void install(const PageFocus& focus);
     void show(int index);
@@ -302,6 +316,10 @@ private:
 
     DesktopServices& desktop_;
     std::shared_ptr<DocumentSession> session_;
+    std::vector<QMetaObject::Connection> pageConnections_;
+    // The shown page and its version as last announced by currentPageChanged.
+    QUuid shownPage_;
+    QUuid shownVersion_;
     FindSession find_;
     std::unique_ptr<ThumbnailStore> thumbnails_;
     QTimer noticeTimer_;
