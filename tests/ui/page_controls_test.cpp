@@ -4,10 +4,14 @@
 #include "ui/action.h"
 #include "ui/page_controls.h"
 #include "ui/pager.h"
+#include "ui/theme.h"
 #include "ui_fixture.h"
+#include "workspace/appearance.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
+#include <QImage>
 #include <QMenu>
 #include <QtTest/QTest>
 
@@ -94,6 +98,37 @@ TEST_F(PageControlsTest, LabelShowsTheCanvasScaleAndTheCapsuleIsItsOwnSize)
     EXPECT_EQ(controls.sizeHint().width(),
               controls.pager()->sizeHint().width() + 7 + 5 + 13 + 5 + 34 + 5 + 52 + 5 + 34 + 5 +
                   11 + 5 + 34 + 7);
+}
+
+// Pictures for a look by eye, dark and light, one with the page number field open. Checked
+// here only for the capsule's fill in its middle and clear corners.
+TEST_F(PageControlsTest, Pictures)
+{
+    auto ws = open("图片.pdf", 12);
+    ws->go(8);
+    const QString folder = QStringLiteral(QUOR_BINARY_DIR "/ui-pictures");
+    QDir().mkpath(folder);
+    for (bool dark : {true, false}) {
+        Appearance::shared().setDark(dark);
+        QWidget host;
+        host.setAutoFillBackground(true);
+        QPalette palette;
+        palette.setColor(QPalette::Window, Theme::desk.resolve(dark));
+        host.setPalette(palette);
+        auto* controls = new PageControls(*ws, &host);
+        controls->setScale(760.0 / 792);
+        controls->move(20, 20);
+        host.resize(controls->sizeHint() + QSize(40, 40));
+        ASSERT_TRUE(uitest::showActive(host));
+        if (!dark)
+            QTest::mouseClick(controls->pager()->numberButton(), Qt::LeftButton);
+        const QImage image = host.grab().toImage();
+        image.save(QStringLiteral("%1/page-controls-%2.png").arg(folder, dark ? "dark" : "light"));
+        EXPECT_EQ(image.pixel(20, 20), Theme::desk.resolve(dark).rgb());
+        const QRect capsule = controls->geometry();
+        EXPECT_EQ(image.pixel(capsule.center().x(), capsule.top() + 3),
+                  Theme::floating.resolve(dark).rgb());
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 class QWidget;
@@ -24,6 +25,8 @@ void writePages(const QString& path, int n);
 bool showActive(QWidget& widget);
 // Runs the event loop for ms milliseconds.
 void spin(int ms);
+// Runs the event loop until done() holds or timeoutMs passed; answers done().
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 3000);
 
 class WidgetTest : public ::testing::Test {
 protected:
