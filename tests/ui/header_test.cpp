@@ -375,6 +375,18 @@ TEST_F(HeaderTest, Pictures)
             EXPECT_TRUE(drawn(h->tabs()->geometry()));
             EXPECT_TRUE(drawn(h->rightSection()->geometry()));
         }
+        // The export menu as it opens, with this session's pages offered.
+        auto h = header(*ws, 1400);
+        ws->setTool(Tool::check);
+        ws->place({100, 100});
+        QTest::mouseClick(h->exportButton(), Qt::LeftButton);
+        ASSERT_TRUE(uitest::waitUntil([&] { return h->exportMenu()->isVisible(); }, 1000));
+        const QImage menu = h->exportMenu()->grab().toImage();
+        menu.save(QStringLiteral("%1/export-menu-%2.png").arg(folder, dark ? "dark" : "light"));
+        // The menu takes the appearance: a dark ground under the dark one, light otherwise.
+        EXPECT_EQ(QColor(menu.pixel(menu.width() - 4, menu.height() / 2)).lightness() < 128, dark);
+        h->exportMenu()->hide();
+        ws->undo();
     }
 }
 
