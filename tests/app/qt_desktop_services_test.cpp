@@ -7,6 +7,7 @@
 #include "ui/theme.h"
 
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -69,11 +70,18 @@ const DesktopServices::Alert leaveAlert{
 
 TEST(QtDesktopServicesAlert, ShowsTextsAndButtonsInOrderWithTheFirstAsDefault)
 {
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
     QtDesktopServices desktop;
+    desktop.setWindow(&window);
     bool checked = false;
     ModalDriver driver([&](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         ASSERT_NE(box, nullptr);
+        // Modal to its window only.
+        EXPECT_EQ(box->parentWidget(), &window);
+        EXPECT_EQ(box->windowModality(), Qt::WindowModal);
         EXPECT_EQ(box->text(), leaveAlert.messageText);
         EXPECT_EQ(box->informativeText(), leaveAlert.informativeText);
         const std::vector<QPushButton*> shown = buttonsLeftToRight(box);
@@ -358,6 +366,29 @@ TEST(QtDesktopServices, CopiesPlainTextToTheClipboard)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("第一行\n<b>第二行</b>"));
 }
 
+// Opens the URLs handed to the desktop, as the file manager would.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+TEST(QtDesktopServices, RevealOpensTheFolderWhenNoFileManagerAnswers)
+{
+    // No session bus: the containing folder is opened instead, never through a shell.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quor-test-bus");
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    QtDesktopServices desktop;
+    desktop.revealInFileManager(QStringLiteral("/tmp/季度 报告;$(x)/a b.pdf"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !catcher.opened.isEmpty(); }, 5000));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(catcher.opened.size(), 1);
+    EXPECT_EQ(catcher.opened.first(), QUrl::fromLocalFile(QStringLiteral("/tmp/季度 报告;$(x)")));
+}
+
 TEST(QtDesktopServices, ToolkitTextsAreChineseWhenInstalled)
 {
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
@@ -374,3 +405,5 @@ TEST(QtDesktopServices, ToolkitTextsAreChineseWhenInstalled)
 
 }  // namespace
 }  // namespace quor
+
+#include "qt_desktop_services_test.moc"

@@ -59,6 +59,10 @@ TEST(SingleInstance, HandsPathsOverExactly)
     SingleInstance running(name);
     ASSERT_TRUE(running.listen());
     QSignalSpy received(&running, &SingleInstance::filesReceived);
+    // Nobody but the user may connect.
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(running.serverPath()).permissions() & others, QFile::Permissions());
 
     struct Case {
         const char* name;
