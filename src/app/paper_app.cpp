@@ -69,7 +69,10 @@ int PaperApp::run()
     instance_ = std::make_unique<SingleInstance>();
     if (instance_->handOver(files))
         return 0;
-    instance_->listen();
+    // Another instance may have started between the two steps: it takes the files then.
+    if (!instance_->listen() && instance_->handOver(files))
+        return 0;
+    QtDesktopServices::installToolkitTexts(*application_);
     connect(instance_.get(), &SingleInstance::filesReceived, this, &PaperApp::openFiles);
 
     openFiles(files);
