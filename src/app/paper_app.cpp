@@ -1,16 +1,251 @@
 #include "app/paper_app.h"
 
+#include "app/about_box.h"
+#include "app/main_menu.h"
+#include "app/paper_window.h"
+#include "app/qt_desktop_services.h"
+#include "app/single_instance.h"
+#include "app/window_size.h"
+#include "ui/theme.h"
+#include "ui/workspace_view.h"
+#include "workspace/appearance.h"
+#include "workspace/workspace.h"
+#include "workspace/workspace_resources.h"
+
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTimer>
 
 namespace quor {
 
-PaperApp::PaperApp(int& argc, char** argv) : app_(std::make_unique<QApplication>(argc, argv)) {}
+namespace {
 
-PaperApp::~PaperApp() = default;
+QApplication* makeApplication(int& argc, char** argv)
+{
+    auto* app = new QApplication(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quor"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quor"));
+    QApplication::setApplicationVersion(QStringLiteral("0.1"));
+    QApplication::setDesktopFileName(QStringLiteral("quor"));
+    return app;
+}
+
+// The look every widget starts from: Qt's own style, the interface font, the Theme palette.
+void applyLook(bool dark)
+{
+    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(style);
+    QApplication::setFont(Theme::font(13));
+    QApplication::setPalette(Theme::palette(dark));
+}
+
+}  // namespace
+
+PaperApp::PaperApp(int& argc, char** argv)
+    : application_(makeApplication(argc, argv)),
+      ownDesktop_(std::make_unique<QtDesktopServices>()),
+      desktop_(*ownDesktop_)
+{
+}
+
+PaperApp::PaperApp(DesktopServices& desktop) : desktop_(desktop) {}
+
+PaperApp::~PaperApp()
+{
+    delete window_;
+    s_.reset();
+}
 
 int PaperApp::run()
 {
-    return 0;
+    QStringList files = QApplication::arguments().mid(1);
+    for (QString& file : files)
+        file = QFileInfo(file).absoluteFilePath();
+    instance_ = std::make_unique<SingleInstance>();
+    if (instance_->handOver(files))
+        return 0;
+    // Another instance may have started between the two steps: it takes the files then.
+    if (!instance_->listen() && instance_->handOver(files))
+        return 0;
+    QtDesktopServices::installToolkitTexts(*application_);
+    connect(instance_.get(), &SingleInstance::filesReceived, this, &PaperApp::openFiles);
+
+    openFiles(files);
+    willFinishLaunching();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    didFinishLaunching(screen ? std::optional<QRect>(screen->availableGeometry()) : std::nullopt);
+    return QApplication::exec();
+}
+
+void PaperApp::willFinishLaunching()
+{
+    StandardActions actions;
+    actions.about = [this] { showAboutBox(window_); };
+    actions.hide = [this] {
+        if (window_)
+            window_->showMinimized();
+    };
+    actions.quit = [this] { quit(); };
+    actions.close = [this] {
+        if (window_)
+            window_->close();
+    };
+    actions.minimise = actions.hide;
+    actions.zoom = [this] {
+        if (!window_)
+            return;
+        if (window_->isMaximized())
+            window_->showNormal();
+        else
+            window_->showMaximized();
+    };
+    menuBar_ = buildMenuBar([this](MenuCommand command) { dispatchCommand(command); }, actions);
+}
+
+void PaperApp::didFinishLaunching(std::optional<QRect> available)
+{
+    // 1. The workspace, around the pending file when it can be read.
+    if (pending_) {
+        try {
+            s_ = std::make_unique<Workspace>(desktop_, Workspace::read(*pending_), *pending_);
+            pending_.reset();
+        } catch (const std::exception&) {
+            s_.reset();
+        }
+    }
+    if (!s_)
+        s_ = std::make_unique<Workspace>(desktop_);
+
+    // 2-7. The window, its look, its content, centred on the screen.
+    Appearance::shared().setDark(s_->dark());
+    applyLook(s_->dark());
+    connect(&Appearance::shared(), &Appearance::darkChanged, this,
+            [](bool dark) { QApplication::setPalette(Theme::palette(dark)); });
+
+    window_ = new PaperWindow;
+    window_->setWindowIcon(QIcon(WorkspaceResources::directory() + QStringLiteral("/Quor.svg")));
+    window_->shouldClose = [this] { return windowShouldClose(); };
+    window_->willClose = [this] { windowWillClose(); };
+    if (ownDesktop_)
+        ownDesktop_->setWindow(window_);
+    if (menuBar_)
+        window_->setMenuBar(menuBar_);
+    view_ = new WorkspaceView(*s_, window_);
+    window_->setCentralWidget(view_);
+
+    const QSize size = initialWindowSize(available);
+    window_->resize(size);
+    if (available)
+        window_->move(available->center() - QPoint(size.width() / 2, size.height() / 2));
+
+    // 9. Shown and brought to the front.
+    window_->show();
+    window_->raise();
+    window_->activateWindow();
+
+    // 8. A file that could not be opened at launch is opened again, to show why.
+    if (pending_) {
+        const QString path = *pending_;
+        QTimer::singleShot(0, this, [this, path] {
+            if (s_)
+                s_->open(path);
+        });
+    }
+}
+
+void PaperApp::openFiles(const QStringList& paths)
+{
+    if (!s_ || !window_) {
+        if (!paths.isEmpty())
+            pending_ = paths.first();
+        return;
+    }
+    window_->showNormal();
+    window_->raise();
+    window_->activateWindow();
+    if (!paths.isEmpty())
+        s_->open(paths.first());
+}
+
+bool PaperApp::windowShouldClose()
+{
+    if (closing_ || !s_)
+        return true;
+    return s_->mayLeave();
+}
+
+void PaperApp::windowWillClose()
+{
+    closing_ = true;
+    terminate();
+}
+
+bool PaperApp::shouldTerminate()
+{
+    if (closing_ || !window_ || !window_->isVisible() || !s_)
+        return true;
+    return s_->mayLeave();
+}
+
+void PaperApp::quit()
+{
+    if (!shouldTerminate())
+        return;
+    closing_ = true;
+    if (window_ && window_->isVisible())
+        window_->close();
+    terminate();
+}
+
+void PaperApp::terminate()
+{
+    terminated_ = true;
+    if (application_)
+        QTimer::singleShot(0, application_.get(), &QApplication::quit);
+}
+
+void PaperApp::dispatchCommand(MenuCommand command)
+{
+    if (!s_)
+        return;
+    Workspace& s = *s_;
+    using C = MenuCommand;
+    switch (command) {
+    case C::open: s.pickFile(false, false); break;
+    case C::openSample: s.open(Workspace::sample()); break;
+    case C::exportCopy: s.savePanel(false); break;
+    case C::undo: s.undo(); break;
+    case C::redo: s.redo(); break;
+    case C::search: s.beginSearch(); break;
+    case C::zoomIn: s.zoomBy(Workspace::zoomInStep); break;
+    case C::zoomOut: s.zoomBy(Workspace::zoomOutStep); break;
+    case C::fitPage: s.setZoom(std::nullopt); break;
+    case C::previousPage: s.go(s.pageIndex() - 1); break;
+    case C::nextPage: s.go(s.pageIndex() + 1); break;
+    case C::sidebar: s.toggleSidebar(); break;
+    case C::findNext: s.selectHit(s.find().hitIndex() + 1); break;
+    case C::findPrevious: s.selectHit(s.find().hitIndex() - 1); break;
+    case C::exportReview: s.reviewAnnotations(); break;
+    case C::combine: s.pickFile(true, true); break;
+    case C::crop: s.setDocumentTool(DocumentTool::crop()); break;
+    case C::readMode:
+    case C::annotateMode:
+    case C::organizeMode:
+    case C::signMode:
+        s.switchMode(kAllModes[size_t(int(command) - int(C::readMode))]);
+        break;
+    case C::split: s.setDocumentTool(DocumentTool::batch(BatchFormat::split)); break;
+    case C::exportImages: s.setDocumentTool(DocumentTool::batch(BatchFormat::png)); break;
+    case C::extractText: s.setDocumentTool(DocumentTool::batch(BatchFormat::text)); break;
+    case C::append: s.pickFile(true, false); break;
+    case C::searchable: s.setDocumentTool(DocumentTool::batch(BatchFormat::searchable)); break;
+    case C::compress: s.setDocumentTool(DocumentTool::batch(BatchFormat::compress)); break;
+    }
 }
 
 }  // namespace quor

@@ -92,8 +92,9 @@ TEST(Press, LookAndOpacityTables)
         EXPECT_EQ(look.foreground.color().rgb() & 0xFFFFFF, c.foreground);
         EXPECT_DOUBLE_EQ(look.foregroundOpacity, c.foregroundOpacity);
         ASSERT_EQ(look.fill.has_value(), c.fill.has_value());
-        if (c.fill)
+        if (c.fill) {
             EXPECT_EQ(look.fill->color().rgb() & 0xFFFFFF, *c.fill);
+        }
         EXPECT_EQ(look.radius, c.radius);
     }
 

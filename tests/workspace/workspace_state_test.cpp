@@ -216,6 +216,9 @@ TEST_F(WorkspaceStateTest, SessionSignalsFollowTheInstalledSession)
     EXPECT_EQ(session.count(), 1);
     ws->replaceSession(next);  // the same object again
     EXPECT_EQ(session.count(), 1);
+    // Installing a session announces its derived values once.
+    EXPECT_EQ(dirty.take(), 1);
+    EXPECT_EQ(pages.take(), 1);
 
     first->rotate({0});  // the old session no longer reaches the workspace's observers
     EXPECT_EQ(dirty.count(), 0);
