@@ -101,9 +101,9 @@ TEST_F(WorkspaceViewTest, ChildrenFollowModeAndWidth)
     EXPECT_TRUE(view->sidebar()->isVisible());
     EXPECT_FALSE(view->inspector()->isVisible());
     EXPECT_FALSE(view->toolRail()->isVisible());
-    EXPECT_EQ(view->canvas()->geometry().left(), 155);
-    EXPECT_EQ(view->canvas()->geometry().right(), 1199);
-    EXPECT_EQ(view->canvas()->geometry().top(), 64);
+    EXPECT_EQ(static_cast<QWidget*>(view->canvas())->geometry().left(), 155);
+    EXPECT_EQ(static_cast<QWidget*>(view->canvas())->geometry().right(), 1199);
+    EXPECT_EQ(static_cast<QWidget*>(view->canvas())->geometry().top(), 64);
 
     view->resize(1400, 800);
     s->switchMode(Mode::annotate);
@@ -111,7 +111,7 @@ TEST_F(WorkspaceViewTest, ChildrenFollowModeAndWidth)
     EXPECT_EQ(view->inspector()->geometry(), QRect(1400 - 298, 64, 298, 736));
     EXPECT_TRUE(view->toolRail()->isVisible());
     EXPECT_EQ(view->toolRail()->x(), 182 + 16);
-    EXPECT_EQ(view->canvas()->geometry().right() + 1, 1400 - 298 - 33);
+    EXPECT_EQ(static_cast<QWidget*>(view->canvas())->geometry().right() + 1, 1400 - 298 - 33);
 
     s->switchMode(Mode::organize);
     EXPECT_TRUE(view->organizer()->isVisible());
