@@ -182,11 +182,12 @@ OutlineList::OutlineList(Workspace& s, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setWidgetResizable(true);
+    setWidgetResizable(false);
+    setWidget(content_);
+    // The column's panel colour shows through (setWidget turns the fill on).
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     content_->setAutoFillBackground(false);
-    setWidget(content_);
 
     connect(&s, &Workspace::pagesChanged, this, &OutlineList::rebuild);
     connect(&s, &Workspace::pageIndexChanged, this, [this] {
@@ -204,6 +205,27 @@ QList<QWidget*> OutlineList::rows() const
     return list;
 }
 
+void OutlineList::resizeEvent(QResizeEvent* event)
+{
+    QScrollArea::resizeEvent(event);
+    fit();
+}
+
+void OutlineList::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    fit();
+    // Sizes set while the list was hidden left the scroll bar as it was; lay out again.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+void OutlineList::fit()
+{
+    // The rows wrap to the viewport's width and the content is as tall as they need.
+    const int width = viewport()->width();
+    content_->resize(width, content_->heightForWidth(width));
+}
+
 void OutlineList::rebuild()
 {
     for (Row* row : content_->rows)
@@ -214,7 +236,7 @@ void OutlineList::rebuild()
         row->show();
         content_->rows.push_back(row);
     }
-    content_->updateGeometry();
+    fit();
     content_->place();
     content_->update();
 }

@@ -35,11 +35,16 @@ public:
     // The row buttons, in order (tests).
     QList<QWidget*> rows() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
     class Content;
     class Row;
 
     void rebuild();
+    void fit();
 
     Workspace& s_;
     Content* content_;

@@ -475,6 +475,13 @@ TEST_F(SidebarTest, Screenshots)
         s->endSearch();
         sidebar.reset();
     }
+    // The book's portrait pages, part way down, with the shown page's row.
+    Appearance::shared().setDark(true);
+    openCorpus(kBook);
+    s->go(40);
+    showSidebar(155, 760);
+    ASSERT_TRUE(visibleImagesArrive());
+    EXPECT_TRUE(sidebar->grab().save(folder + "/sidebar-book-dark.png"));
 }
 
 }  // namespace
