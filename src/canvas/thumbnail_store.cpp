@@ -33,12 +33,29 @@ QImage ThumbnailStore::image(const DocumentPage& page, int width)
     if (const Entry* entry = cache_.object(entryKey); entry && entry->version == version)
         return entry->image;
 
-    const QImage image = page.pdf()->thumbnail(
-        QSizeF(kPixelsPerPoint * width, kPixelsPerPoint * width * kHeightPerWidth));
-    // insert() replaces an older entry under the key; an entry dearer than the whole limit is
-    // dropped at once, and the image is still returned.
-    cache_.insert(entryKey, new Entry{version, image}, cost(width));
+    const QImage image = page.pdf()->thumbnail(pixelSize(width));
+    insert(page.id(), version, width, image);
     return image;
+}
+
+std::optional<ThumbnailStore::Cached> ThumbnailStore::cached(const QUuid& pageId, int width)
+{
+    if (const Entry* entry = cache_.object(key(pageId, width)))
+        return Cached{entry->version, entry->image};
+    return std::nullopt;
+}
+
+void ThumbnailStore::insert(const QUuid& pageId, const QUuid& version, int width,
+                            const QImage& image)
+{
+    // QCache::insert replaces an older entry under the key; an entry dearer than the whole
+    // limit is dropped at once.
+    cache_.insert(key(pageId, width), new Entry{version, image}, cost(width));
+}
+
+QSizeF ThumbnailStore::pixelSize(int width)
+{
+    return QSizeF(kPixelsPerPoint * width, kPixelsPerPoint * width * kHeightPerWidth);
 }
 
 }  // namespace quor

@@ -8,13 +8,17 @@
 // point, for a display width of w points).
 //
 // Ownership: the workspace owns one store per open document and replaces it with a fresh one
-// when the document is replaced. Threading: UI thread only. Never throws.
+// when the document is replaced. Threading: UI thread only (images rendered on another thread
+// are handed in through insert on the UI thread). Never throws.
 #pragma once
 
 #include <QCache>
 #include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <QUuid>
+
+#include <optional>
 
 namespace quor {
 
@@ -31,6 +35,19 @@ public:
     // The thumbnail of page for a display width of width points; an empty image for a width
     // below 1 or a page the engine cannot draw.
     QImage image(const DocumentPage& page, int width);
+
+    // The entry cached for the page at width, whatever version it was rendered from; nullopt
+    // when there is none. Callers compare the version with the page's current one.
+    struct Cached {
+        QUuid version;
+        QImage image;
+    };
+    std::optional<Cached> cached(const QUuid& pageId, int width);
+    // Stores an image rendered elsewhere (a background renderer) for the page's version,
+    // replacing any older entry of the page at that width.
+    void insert(const QUuid& pageId, const QUuid& version, int width, const QImage& image);
+    // The pixel size an image of width points is fitted into.
+    static QSizeF pixelSize(int width);
 
     // Number of cached entries (diagnostics and tests).
     qsizetype count() const { return cache_.count(); }
