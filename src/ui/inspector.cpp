@@ -295,6 +295,7 @@ void Inspector::rebuildList()
             [this, mark] { s_.editText(mark); }, [this, mark] { s_.remove(mark); }, list_);
         row->setProperty("annotation", QVariant::fromValue(quintptr(mark.id())));
         listLayout_->insertWidget(at++, row);
+        row->show();
         rows_.append(row);
     }
     layOutList();

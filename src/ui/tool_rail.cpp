@@ -156,21 +156,25 @@ void ToolRail::rebuild()
         auto* button = new ToolButton(s_, tool, this);
         connect(button, &QAbstractButton::clicked, this, [this, tool] { choose(tool); });
         stack_->addWidget(button, 0, Qt::AlignHCenter);
+        button->show();
         parts_.append(button);
         buttons_.append(button);
         if (tool == Tool::textSelect) {
             auto* line = new Line(false, kLineWidth, 3, this);
             stack_->addWidget(line, 0, Qt::AlignHCenter);
+            line->show();
             parts_.append(line);
         }
     }
     if (annotating) {
         auto* line = new Line(false, kLineWidth, 4, this);
         stack_->addWidget(line, 0, Qt::AlignHCenter);
+        line->show();
         parts_.append(line);
         colorButton_ = new ColorDot(s_, this);
         connect(colorButton_, &QAbstractButton::clicked, this, &ToolRail::toggleChoosing);
         stack_->addWidget(colorButton_, 0, Qt::AlignHCenter);
+        colorButton_->show();
         parts_.append(colorButton_);
     }
     stack_->invalidate();
