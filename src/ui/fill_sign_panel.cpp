@@ -129,6 +129,10 @@ QString points(qreal value)
 FillTools::FillTools(SigningDraft& draft, Tool tool, std::function<void()> onSign, QWidget* parent)
     : QWidget(parent), draft_(draft), tool_(tool), onSign_(std::move(onSign))
 {
+    // As high as its contents at the given width; the list below takes the rest.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(20, 0, 20, 20);
     stack->setSpacing(16);
@@ -267,6 +271,9 @@ void FillTools::showTool()
     widthRow_->setVisible(tool_ == Tool::sign);
     sizeRow_->setVisible(tool_ != Tool::sign);
     caption_->setText(captionText(!draft_.strokes().isEmpty(), tool_));
+    // The panel's height changed with its rows: the owner's layout must ask again.
+    layout()->invalidate();
+    updateGeometry();
 }
 
 void FillTools::showText()
@@ -299,6 +306,8 @@ void FillTools::showStrokes()
     pad_->setStrokes(draft_.strokes());
     clear_->setEnabled(!draft_.strokes().isEmpty());
     caption_->setText(captionText(!draft_.strokes().isEmpty(), tool_));
+    layout()->invalidate();
+    updateGeometry();
 }
 
 }  // namespace quor

@@ -178,6 +178,7 @@ Inspector::Inspector(Workspace& s, QWidget* parent) : QWidget(parent), s_(s)
     listLayout_->addStretch(1);
 
     scroll_->setWidget(list_);
+    list_->setAutoFillBackground(false);  // setWidget turns it on
     scroll_->viewport()->installEventFilter(this);
     stack->addWidget(scroll_, 1);
 
