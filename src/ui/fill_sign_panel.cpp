@@ -276,6 +276,13 @@ void FillTools::showTool()
     updateGeometry();
 }
 
+void FillTools::showEvent(QShowEvent* event)
+{
+    // The day may have changed while the panel was away.
+    dateLabel_->setText(dayText(QDate::currentDate()));
+    QWidget::showEvent(event);
+}
+
 void FillTools::showText()
 {
     if (textField_->text() != draft_.text())

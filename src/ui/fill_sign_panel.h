@@ -61,6 +61,9 @@ public:
     SignaturePad* pad() const { return pad_; }
     ThemeLabel* caption() const { return caption_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void showTool();
     void showText();

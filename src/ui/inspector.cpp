@@ -273,6 +273,7 @@ void Inspector::rebuildList()
         row->deleteLater();
     }
     rows_.clear();
+    rowIds_.clear();
 
     const bool signing = s_.mode() == Mode::sign;
     const std::vector<Mark> listed = listedMarks();
@@ -294,10 +295,10 @@ void Inspector::rebuildList()
             mark.tool(), mark.pageNumber, mark.caption(), mark.isEntry(), tone,
             active && mark.id() == active, [this, mark] { s_.jump(mark); },
             [this, mark] { s_.editText(mark); }, [this, mark] { s_.remove(mark); }, list_);
-        row->setProperty("annotation", QVariant::fromValue(quintptr(mark.id())));
         listLayout_->insertWidget(at++, row);
         row->show();
         rows_.append(row);
+        rowIds_.append(mark.id());
     }
     layOutList();
 }
@@ -306,12 +307,11 @@ void Inspector::showActive()
 {
     const PDFAnnotation* active = s_.activeMark().get();
     AnnotationRow* shown = nullptr;
-    for (AnnotationRow* row : rows_) {
-        const bool on =
-            active && row->property("annotation").value<quintptr>() == quintptr(active);
-        row->setActive(on);
+    for (qsizetype i = 0; i < rows_.size(); ++i) {
+        const bool on = active && rowIds_[i] == active;
+        rows_[i]->setActive(on);
         if (on)
-            shown = row;
+            shown = rows_[i];
     }
     if (shown) {
         layOutList();

@@ -33,6 +33,7 @@ class AnnotationRow;
 class CountBadge;
 class FilterButton;
 class FillTools;
+class PDFAnnotation;
 class ThemeLabel;
 class Workspace;
 struct Mark;
@@ -95,6 +96,7 @@ private:
     QWidget* addedBox_;
     ThemeLabel* added_;
     QList<AnnotationRow*> rows_;
+    QList<const PDFAnnotation*> rowIds_;  // the annotation each row shows
     QWidget* exportLine_;
     QWidget* exportBox_;
     Action* exportButton_;
