@@ -134,7 +134,6 @@ void BatchSheet::build()
     rangeField_->setFont(Theme::font(13));
     rangeField_->setPlaceholderText(localized("例如 1-3, 5"));
     rangeField_->setAccessibleName(localized("指定页码"));
-    tint(*rangeField_);
     connect(rangeField_, &QLineEdit::textEdited, this, [this](const QString& text) {
         range_ = text;
         refresh();
