@@ -4,7 +4,9 @@
 // sheet), abandoned with the sheet, and cancelled for quitting.
 #include "ui_fixture.h"
 
+#include "engine/pdf_builder.h"
 #include "io/batch_export.h"
+#include "support/scanned_text.h"
 #include "ui/action.h"
 #include "ui/batch_job.h"
 #include "ui/batch_sheet.h"
@@ -14,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -272,6 +275,59 @@ TEST_F(BatchSheetTest, CancellingHalfWayLeavesNothingAndKeepsTheWindowResponsive
     EXPECT_FALSE(ws->message());
     EXPECT_TRUE(desktop.revealed.empty());
     EXPECT_LT(longestGap, 250);
+}
+
+TEST_F(BatchSheetTest, RecognisingAScanRunsBesideTheWindowAndStopsWithinAPage)
+{
+    // Eight image-only pages of scanned text.
+    const QSizeF size(595, 260);
+    const QImage scan = test::scannedText(
+        size, {QStringLiteral("扫描件中的文字可以被搜索和复制。"),
+               QStringLiteral("The quick brown fox jumps over the lazy dog.")},
+        200, 300);
+    ASSERT_FALSE(scan.isNull());
+    PDFBuilder builder;
+    for (int k = 0; k < 8; ++k) {
+        builder.addPage(size);
+        builder.page(k).add(PlacedImage{scan, {}, QRectF(QPointF(0, 0), size)});
+    }
+    const std::optional<QByteArray> bytes = builder.data();
+    ASSERT_TRUE(bytes);
+    QFile file(path("scan.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(*bytes);
+    file.close();
+    Workspace ws(desktop, Workspace::read(path("scan.pdf")), path("scan.pdf"));
+
+    const QString parent = outputs();
+    BatchSheet sheet(ws, BatchFormat::searchable);
+    sheet.open();
+    desktop.openPanelAnswers = {QStringList{parent}};
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0, longestGap = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, clock.elapsed() - last);
+        last = clock.elapsed();
+    });
+    ticker.start(10);
+    sheet.startExport();
+    ASSERT_TRUE(waitUntil([&] { return sheet.progressText()->text().startsWith("第 1 / 8 页"); },
+                          60000));
+    const qint64 firstPage = clock.elapsed();
+
+    QTest::mouseClick(sheet.cancelButton(), Qt::LeftButton);
+    const qint64 cancelled = clock.elapsed();
+    ASSERT_TRUE(waitUntil([&] { return !sheet.exporting(); }, 60000));
+    const qint64 stopping = clock.elapsed() - cancelled;
+    ticker.stop();
+
+    EXPECT_EQ(sheet.result(), QDialog::Rejected);
+    EXPECT_TRUE(entries(parent).isEmpty()) << entries(parent).join(", ").toStdString();
+    EXPECT_LT(longestGap, 250);
+    // Stopped within about one page of recognition.
+    EXPECT_LT(stopping, 2 * firstPage + 1000) << firstPage;
 }
 
 TEST_F(BatchSheetTest, FailuresAreShownInTheSheetWhichStaysOpen)
