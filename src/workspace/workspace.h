@@ -129,6 +129,8 @@ public:
     const SigningDraft& signing() const { return signing_; }
     // A notice is showing and will be cleared when its time runs out.
     bool noticePending() const { return noticeTimer_.isActive(); }
+    // The desktop facilities (panels, alerts, revealing files) the commands and sheets use.
+    DesktopServices& desktop() const { return desktop_; }
 
     int anchor() const { return anchor_; }
     void setAnchor(int anchor) { anchor_ = anchor; }
