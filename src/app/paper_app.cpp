@@ -6,6 +6,7 @@
 #include "app/qt_desktop_services.h"
 #include "app/single_instance.h"
 #include "app/window_size.h"
+#include "ui/batch_job.h"
 #include "ui/theme.h"
 #include "ui/workspace_view.h"
 #include "workspace/appearance.h"
@@ -176,7 +177,20 @@ bool PaperApp::windowShouldClose()
 {
     if (closing_ || !s_)
         return true;
-    return s_->mayLeave();
+    return mayStopExports() && s_->mayLeave();
+}
+
+bool PaperApp::mayStopExports()
+{
+    if (!BatchJob::anyRunning())
+        return true;
+    DesktopServices::Alert question;
+    question.messageText = tr("导出尚未完成，要停止导出并退出吗？");
+    question.informativeText = tr("停止后，未完成的导出不会留下任何文件。");
+    question.buttons = {tr("停止并退出"), tr("继续导出")};
+    question.escapeButton = 1;
+    question.destructiveButton = 0;
+    return desktop_.runAlert(question) == 1000;
 }
 
 void PaperApp::windowWillClose()
@@ -189,7 +203,7 @@ bool PaperApp::shouldTerminate()
 {
     if (closing_ || !window_ || !window_->isVisible() || !s_)
         return true;
-    return s_->mayLeave();
+    return mayStopExports() && s_->mayLeave();
 }
 
 void PaperApp::quit()
@@ -204,6 +218,8 @@ void PaperApp::quit()
 
 void PaperApp::terminate()
 {
+    // Exports still running stop and remove their staging folders before the program ends.
+    BatchJob::cancelAllAndWait();
     terminated_ = true;
     if (application_)
         QTimer::singleShot(0, application_.get(), &QApplication::quit);

@@ -65,7 +65,8 @@ public:
     // The window is closing: quitting needs no further question.
     void windowWillClose();
     // Whether the program may quit now: without a question when closing, without a window or
-    // with the window not visible; otherwise as the workspace answers.
+    // with the window not visible; otherwise the user is asked to stop a running export
+    // first, and then the workspace answers.
     bool shouldTerminate();
     // The quit command: quits when shouldTerminate agrees.
     void quit();
@@ -82,6 +83,9 @@ public:
     bool terminated() const { return terminated_; }
 
 private:
+    // Asks whether to stop the exports still running; true when none runs or the user agrees.
+    bool mayStopExports();
+    // Ends the program: running exports are cancelled and cleaned up first.
     void terminate();
 
     std::unique_ptr<QApplication> application_;

@@ -4,6 +4,8 @@
 #include "app/main_menu.h"
 #include "app/paper_app.h"
 #include "app/window_size.h"
+#include "support/corpus.h"
+#include "ui/batch_job.h"
 #include "support/scripted_desktop.h"
 #include "ui/workspace_view.h"
 #include "workspace/workspace.h"
@@ -12,6 +14,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -321,6 +325,36 @@ TEST_F(PaperAppTest, QuittingAsksUnlessClosingOrTheWindowIsHidden)
     app->quit();
     EXPECT_TRUE(app->terminated());
     EXPECT_EQ(desktop.alerts.size(), asked);
+}
+
+TEST_F(PaperAppTest, QuittingDuringAnExportAsksAndThenCleansUp)
+{
+    auto app = launch();
+    BatchExport work;
+    work.format = BatchFormat::png;
+    work.dpi = 300;
+    for (int i = 0; i < 117; ++i)
+        work.indices.push_back(i);
+    const QString folder = dir.filePath("导出");
+    BatchJob::start(work, test::corpusBytes("009-pdflatex-geotopo/GeoTopo-komprimiert.pdf"), folder);
+    ASSERT_TRUE(BatchJob::anyRunning());
+
+    desktop.alertAnswers.push_back(1001);  // keep exporting
+    app->quit();
+    ASSERT_EQ(desktop.alerts.size(), 1u);
+    EXPECT_EQ(desktop.alerts[0].buttons, (QStringList{"停止并退出", "继续导出"}));
+    EXPECT_EQ(desktop.alerts[0].escapeButton, 1);
+    EXPECT_FALSE(app->terminated());
+    EXPECT_TRUE(BatchJob::anyRunning());
+
+    desktop.alertAnswers.push_back(1000);  // stop and quit
+    app->quit();
+    EXPECT_TRUE(app->terminated());
+    EXPECT_FALSE(BatchJob::anyRunning());
+    // Nothing is left: no folder, no hidden staging folder beside it.
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(".quor-").size(), 0);
+    QApplication::processEvents();
 }
 
 TEST_F(PaperAppTest, EditItemsGoToTheFocusedWidget)
