@@ -4,6 +4,7 @@
 #include "signing/color_hex.h"
 
 #include <QCloseEvent>
+#include <QPainter>
 
 namespace quor {
 
@@ -11,10 +12,12 @@ PaperWindow::PaperWindow(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Quor"));
     setMinimumSize(kMinimumWindowSize);
-    QPalette background = palette();
-    background.setColor(QPalette::Window, colorFromHex(0x1C1C1D));
-    setPalette(background);
-    setAutoFillBackground(true);
+}
+
+void PaperWindow::paintEvent(QPaintEvent*)
+{
+    // Painted rather than set in the palette, so the menu bar keeps following the appearance.
+    QPainter(this).fillRect(rect(), colorFromHex(0x1C1C1D));
 }
 
 void PaperWindow::closeEvent(QCloseEvent* event)
