@@ -1,7 +1,9 @@
 // Cold start probe: starts a PDF viewer on the X display this program runs on, then watches
-// the screen every few milliseconds until a page is drawn (a large share of near-white pixels
-// in the middle of the screen, which is how both viewers show the white page on a darker
-// background). Prints the milliseconds from the start of the viewer to that frame, or "timeout".
+// the middle of the screen every few milliseconds until the page is drawn and complete: the
+// middle shows a page (a large share of near-white pixels, the white page on a darker
+// background) and then stays the same for a second. Prints the milliseconds from the start of
+// the viewer to the first frame that already looked like that final one, or "timeout"; a blank
+// page painted before its content therefore does not count.
 // Usage: startup_probe <timeout-seconds> <viewer> [arguments...]
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -15,9 +17,16 @@
 
 namespace {
 
+// The middle of the screen, where both viewers show the page; only it is grabbed, to keep the
+// probe's own work small next to the viewer's.
+QRect middleOf(const QSize& screen)
+{
+    return QRect(screen.width() / 4, screen.height() / 4, screen.width() / 2, screen.height() / 2);
+}
+
 double whiteShare(const QImage& image)
 {
-    const QRect middle(image.width() / 4, image.height() / 4, image.width() / 2, image.height() / 2);
+    const QRect middle = image.rect();
     qint64 white = 0, all = 0;
     for (int y = middle.top(); y < middle.bottom(); y += 4)
         for (int x = middle.left(); x < middle.right(); x += 4) {
@@ -41,7 +50,11 @@ int main(int argc, char** argv)
     }
     const int timeoutMs = args[1].toInt() * 1000;
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen || whiteShare(screen->grabWindow(0).toImage()) > 0.05) {
+    const QRect middle = screen ? middleOf(screen->size()) : QRect();
+    const auto grab = [&] {
+        return screen->grabWindow(0, middle.x(), middle.y(), middle.width(), middle.height()).toImage();
+    };
+    if (!screen || whiteShare(grab()) > 0.05) {
         std::fprintf(stderr, "the screen must start without a page on it\n");
         return 2;
     }
@@ -51,13 +64,20 @@ int main(int argc, char** argv)
     clock.start();
     viewer.start(args[2], args.mid(3));
     int result = 1;
+    QImage last;
+    qint64 lastChange = -1;  // when the middle took the look it has now
     while (clock.elapsed() < timeoutMs) {
-        if (whiteShare(screen->grabWindow(0).toImage()) > 0.2) {
-            std::printf("%lld\n", static_cast<long long>(clock.elapsed()));
+        const qint64 now = clock.elapsed();
+        const QImage frame = grab();
+        if (last.isNull() || frame != last) {
+            last = frame;
+            lastChange = now;
+        } else if (whiteShare(frame) > 0.2 && now - lastChange >= 1000) {
+            std::printf("%lld\n", static_cast<long long>(lastChange));
             result = 0;
             break;
         }
-        QThread::msleep(5);
+        QThread::msleep(10);
     }
     if (result != 0)
         std::printf("timeout\n");

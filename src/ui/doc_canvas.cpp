@@ -70,6 +70,7 @@ DocCanvas::DocCanvas(Workspace& workspace, QWidget* parent)
     surface_ = new PaperSurface(this);
     surface_->setInput(&workspace);
     surface_->setImageSource(images_);
+    connect(images_, &PageImages::shownImage, surface_, qOverload<>(&QWidget::update));
     surface_->installEventFilter(this);
     border_ = new FrameBorder(this);
     quick_ = new QuickActions(workspace, this);
@@ -118,7 +119,11 @@ void DocCanvas::relayout()
     surface_->setGeometry(frame);
     border_->setGeometry(frame);
     border_->raise();
-    surface_->render(makePresentation(workspace_, geometry_.scale, geometry_.overflow));
+    const PaperPresentation presentation =
+        makePresentation(workspace_, geometry_.scale, geometry_.overflow);
+    if (isVisible())
+        images_->warmUp(presentation, surface_->devicePixelRatioF());
+    surface_->render(presentation);
     placeQuickActions();
     if (isVisible() && announced_ != geometry_.scale) {
         announced_ = geometry_.scale;

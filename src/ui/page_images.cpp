@@ -7,6 +7,8 @@
 #include "ui/page_image.h"
 #include "workspace/workspace.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace quor {
@@ -48,6 +50,44 @@ bool PageImages::cached(const PageKey& key) const
                        [&](const Entry& e) { return e.key == key; });
 }
 
+bool PageImages::handDocumentOver()
+{
+    const QUuid revision = workspace_.revision();
+    if (prefetcher_.revision() == revision)
+        return true;
+    const DocumentSession& session = workspace_.session();
+    const EditHistory& history = session.history();
+    const bool asRead = history.baseline() == revision && !workspace_.isSample()
+        && QFileInfo(session.url()).isFile();
+    if (asRead) {
+        prefetcher_.setDocumentFile(revision, session.url());
+        return true;
+    }
+    constexpr int kShortDocument = 16;
+    if (workspace_.count() > kShortDocument)
+        return false;
+    const std::optional<QByteArray> bytes = workspace_.document()->dataRepresentation();
+    if (!bytes)
+        return false;
+    prefetcher_.setDocument(revision, *bytes);
+    ++snapshots_;
+    return true;
+}
+
+void PageImages::warmUp(const PaperPresentation& p, qreal ratio)
+{
+    if (warmed_ || !p.page)
+        return;
+    warmed_ = true;
+    PageKey key = keyFor(p.index, *p.page, p.scale, ratio);
+    key.version = p.version;
+    if (key.id.isNull() || cached(key) || !handDocumentOver())
+        return;
+    warming_ = key;
+    wanted_ = {key};
+    prefetcher_.request({{key, p.index, workspace_.revision()}});
+}
+
 PageKey PageImages::keyFor(int index, const PDFPage& page, qreal scale, qreal ratio) const
 {
     const auto& pages = workspace_.session().pages();
@@ -72,7 +112,10 @@ QImage PageImages::pageImage(const PaperPresentation& p, qreal ratio)
     if (found != entries_.end()) {
         entries_.splice(entries_.begin(), entries_, found);
         image = entries_.front().image;
+    } else if (warming_ && *warming_ == key) {
+        return QImage();  // on its way from the worker
     } else {
+        warming_.reset();
         image = renderPageImage(*p.page, p.scale, ratio);
         ++uiRenders_;
         if (!image.isNull() && !key.id.isNull())
@@ -135,6 +178,14 @@ void PageImages::prefetch()
 
 void PageImages::arrived(const PageKey& key, const QImage& image)
 {
+    if (warming_ && *warming_ == key) {
+        warming_.reset();
+        insert(key, image);
+        emit shownImage();
+        if (shownIndex_ >= 0)
+            prefetch();
+        return;
+    }
     if (std::find(wanted_.begin(), wanted_.end(), key) == wanted_.end() || cached(key))
         return;
     ++prefetched_;

@@ -42,6 +42,12 @@ public:
 
     QImage pageImage(const PaperPresentation& presentation, qreal ratio) override;
 
+    // Starts drawing the page of the first snapshot on the worker before the window paints
+    // it, so that drawing overlaps the window's start; until it arrives the surface shows the
+    // blank page. Done once, and only when handing the document over is cheap: a document
+    // just read from its file and not changed (the worker reads the file), or a short one.
+    void warmUp(const PaperPresentation& presentation, qreal ratio);
+
     // Diagnostics: images rendered on the UI thread, images taken from the prefetcher, cached
     // entries, document snapshots handed to the prefetcher.
     int uiRenders() const { return uiRenders_; }
@@ -53,6 +59,8 @@ public:
 signals:
     // A neighbouring page's image is ready.
     void prefetchedImage();
+    // The shown page's image, drawn ahead by warmUp, is ready.
+    void shownImage();
 
 private:
     struct Entry {
@@ -66,6 +74,7 @@ private:
     void evict();
     void prefetch();
     void arrived(const PageKey& key, const QImage& image);
+    bool handDocumentOver();
 
     Workspace& workspace_;
     std::function<qreal(const PDFPage&)> scaleFor_;
@@ -75,6 +84,8 @@ private:
     std::vector<PageKey> wanted_;
     PagePrefetcher prefetcher_;
     QTimer idle_;
+    bool warmed_ = false;
+    std::optional<PageKey> warming_;
     int uiRenders_ = 0;
     int prefetched_ = 0;
     int snapshots_ = 0;

@@ -26,6 +26,20 @@ void PagePrefetcher::setDocument(const QUuid& revision, const QByteArray& bytes)
     {
         std::lock_guard lock(mutex_);
         pendingBytes_ = bytes;
+        pendingPath_.reset();
+        pendingRevision_ = revision;
+        queue_.clear();
+    }
+    wake_.notify_all();
+}
+
+void PagePrefetcher::setDocumentFile(const QUuid& revision, const QString& path)
+{
+    revision_ = revision;
+    {
+        std::lock_guard lock(mutex_);
+        pendingBytes_.reset();
+        pendingPath_ = path;
         pendingRevision_ = revision;
         queue_.clear();
     }
@@ -47,7 +61,7 @@ void PagePrefetcher::work(std::stop_token stop)
     QUuid documentRevision;
     while (true) {
         std::unique_lock lock(mutex_);
-        if (!wake_.wait(lock, stop, [this] { return pendingBytes_ || !queue_.empty(); }))
+        if (!wake_.wait(lock, stop, [this] { return pendingBytes_ || pendingPath_ || !queue_.empty(); }))
             break;
         if (pendingBytes_) {
             const QByteArray bytes = std::move(*pendingBytes_);
@@ -56,6 +70,15 @@ void PagePrefetcher::work(std::stop_token stop)
             lock.unlock();
             document.reset();
             document = PDFDocument::fromData(bytes);
+            continue;
+        }
+        if (pendingPath_) {
+            const QString path = std::move(*pendingPath_);
+            pendingPath_.reset();
+            documentRevision = pendingRevision_;
+            lock.unlock();
+            document.reset();
+            document = PDFDocument::fromFile(path);
             continue;
         }
         const PrefetchRequest next = queue_.front();

@@ -51,6 +51,9 @@ public:
 
     // The document later requests refer to, as serialised bytes of the revision.
     void setDocument(const QUuid& revision, const QByteArray& bytes);
+    // The same, read by the worker from a file that holds exactly that revision (a document
+    // just opened and not changed), so the UI thread need not serialise it.
+    void setDocumentFile(const QUuid& revision, const QString& path);
     // The revision last handed over, if any.
     const std::optional<QUuid>& revision() const { return revision_; }
     // Replaces the pages wanted, in the order they should be drawn.
@@ -68,6 +71,7 @@ private:
     std::mutex mutex_;
     std::condition_variable_any wake_;
     std::optional<QByteArray> pendingBytes_;
+    std::optional<QString> pendingPath_;
     QUuid pendingRevision_;
     std::deque<PrefetchRequest> queue_;
 

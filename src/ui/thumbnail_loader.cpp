@@ -124,6 +124,11 @@ ThumbnailLoader::ThumbnailLoader(Workspace& s, int width, QObject* parent)
     // again, so a snapshot is always taken of a finished state.
     refresh_.setSingleShot(true);
     refresh_.setInterval(0);
+    // Thumbnails start a moment after the loader is made, so that the shown page, which the
+    // window draws first, does not share the processor with them.
+    settling_.setSingleShot(true);
+    settling_.start(kStartDelayMilliseconds);
+    connect(&settling_, &QTimer::timeout, this, &ThumbnailLoader::refresh);
     connect(&refresh_, &QTimer::timeout, this, &ThumbnailLoader::refresh);
     connect(&s, &Workspace::pageLooksChanged, &refresh_, qOverload<>(&QTimer::start));
     connect(&s, &Workspace::pagesChanged, &refresh_, qOverload<>(&QTimer::start));
@@ -166,6 +171,8 @@ bool ThumbnailLoader::idle() const
 
 void ThumbnailLoader::refresh()
 {
+    if (settling_.isActive())
+        return;
     const auto& pages = s_.session().pages();
     std::deque<Worker::Job> jobs;
     std::vector<int> indices;

@@ -36,6 +36,9 @@ class ThumbnailLoader : public QObject {
     Q_OBJECT
 
 public:
+    // How long after it is made the loader starts rendering.
+    static constexpr int kStartDelayMilliseconds = 150;
+
     // A finished render, handed from the render thread to the UI thread.
     struct Result {
         QUuid pageId;
@@ -92,6 +95,7 @@ private:
     std::vector<int> rendered_;
     int snapshots_ = 0;
     QTimer refresh_;
+    QTimer settling_;
     std::unique_ptr<Worker> worker_;
 };
 
