@@ -19,6 +19,7 @@
 #include <QIcon>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTimer>
 
@@ -39,8 +40,10 @@ QApplication* makeApplication(int& argc, char** argv)
 // The look every widget starts from: Qt's own style, the interface font, the Theme palette.
 void applyLook(bool dark)
 {
-    if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(style);
+    if (QApplication::style()->name() != QStringLiteral("fusion")) {
+        if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+            QApplication::setStyle(style);
+    }
     QApplication::setFont(Theme::font(13));
     QApplication::setPalette(Theme::palette(dark));
 }
@@ -76,6 +79,8 @@ int PaperApp::run()
     QtDesktopServices::installToolkitTexts(*application_);
     connect(instance_.get(), &SingleInstance::filesReceived, this, &PaperApp::openFiles);
 
+    // The look first, so the menu bar and the window are made in it once.
+    applyLook(Appearance::shared().dark());
     openFiles(files);
     willFinishLaunching();
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -141,6 +146,11 @@ void PaperApp::didFinishLaunching(std::optional<QRect> available)
 
     const QSize size = initialWindowSize(available);
     window_->resize(size);
+    // The view gets the window's size less the menu bar's; knowing it now lets the first page
+    // be drawn while the window is still being shown.
+    const int menuHeight = menuBar_ ? menuBar_->sizeHint().height() : 0;
+    view_->resize(size.width(), size.height() - menuHeight);
+    view_->prepareFirstFrame();
     if (available)
         window_->move(available->center() - QPoint(size.width() / 2, size.height() / 2));
 

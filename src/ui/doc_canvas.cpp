@@ -109,6 +109,16 @@ ScrollIndicators DocCanvas::indicators() const
     return scrollIndicators(geometry_, QSizeF(size()), workspace_.pan());
 }
 
+void DocCanvas::warmUp()
+{
+    const auto page = workspace_.current();
+    if (!page || size().isEmpty())
+        return;
+    const CanvasGeometry geometry = canvasGeometry(QSizeF(size()), displayedSize(*page), workspace_.zoom());
+    images_->warmUp(makePresentation(workspace_, geometry.scale, geometry.overflow),
+                    devicePixelRatioF());
+}
+
 void DocCanvas::relayout()
 {
     const auto page = workspace_.current();

@@ -44,6 +44,10 @@ public:
     // The quick actions bar; hidden while there is no confirmed selection on screen.
     QuickActions* quickActions() const { return quick_; }
 
+    // Starts drawing the shown page, at the size the canvas has now, ahead of the first paint
+    // (the window calls it before it is shown, once its size is known).
+    void warmUp();
+
 signals:
     void scaleChanged(qreal scale);
 

@@ -20,7 +20,7 @@ PageImages::PageImages(Workspace& workspace, QObject* parent)
     idle_.setInterval(kIdleMilliseconds);
     connect(&idle_, &QTimer::timeout, this, [this] {
         const auto& document = workspace_.document();
-        if (!document)
+        if (!document || shownIndex_ < 0)
             return;
         const QUuid revision = workspace_.revision();
         if (prefetcher_.revision() == revision)
@@ -182,8 +182,8 @@ void PageImages::arrived(const PageKey& key, const QImage& image)
         warming_.reset();
         insert(key, image);
         emit shownImage();
-        if (shownIndex_ >= 0)
-            prefetch();
+        // The neighbours follow once the window has shown this page.
+        idle_.start();
         return;
     }
     if (std::find(wanted_.begin(), wanted_.end(), key) == wanted_.end() || cached(key))

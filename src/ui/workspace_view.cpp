@@ -69,6 +69,13 @@ WorkspaceView::~WorkspaceView()
     }
 }
 
+void WorkspaceView::prepareFirstFrame()
+{
+    relayout();
+    if (canvas_->isVisibleTo(this))
+        canvas_->warmUp();
+}
+
 void WorkspaceView::resizeEvent(QResizeEvent*)
 {
     relayout();

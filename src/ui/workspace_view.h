@@ -55,6 +55,10 @@ public:
     // False when there was nothing to drop.
     bool dropUrls(const QList<QUrl>& urls);
 
+    // Lays the parts out for the view's present size and starts drawing the shown page, so a
+    // window that is about to be shown paints its page sooner.
+    void prepareFirstFrame();
+
     // The parts, for tests and the application.
     Header* header() const { return header_; }
     DocCanvas* canvas() const { return canvas_; }

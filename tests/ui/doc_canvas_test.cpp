@@ -172,5 +172,40 @@ TEST_F(DocCanvasTest, NeighboursArePrefetchedAndTurningRendersNothingOnTheUiThre
     EXPECT_EQ(images.uiRenders(), afterZoom);
 }
 
+TEST_F(DocCanvasTest, TheFirstPageIsDrawnAheadOnTheWorkerWhenTheSizeIsKnown)
+{
+    struct Case {
+        const char* name;
+        QSize warmedAt;
+        QSize shownAt;
+        int uiRenders;  // pages drawn on the UI thread for the first frames
+    } cases[] = {
+        {"the size the window shows", {900, 700}, {900, 700}, 0},
+        {"another size: drawn at once", {900, 700}, {800, 600}, 1},
+    };
+    for (const Case& c : cases) {
+        Workspace s(desktop);
+        DocCanvas fresh(s);
+        fresh.resize(c.warmedAt);
+        fresh.warmUp();
+        SignalCounter arrived(fresh.images(), &PageImages::shownImage);
+        fresh.resize(c.shownAt);
+        fresh.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+        fresh.surface()->repaint();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.count() > 0 || c.uiRenders > 0; }, 10000))
+            << c.name;
+        fresh.surface()->repaint();
+        EXPECT_EQ(fresh.images()->uiRenders(), c.uiRenders) << c.name;
+        // Either way the page is on screen now, not the blank page.
+        const QImage shot = fresh.surface()->grab().toImage();
+        int inked = 0;
+        for (int y = 0; y < shot.height(); y += 8)
+            for (int x = 0; x < shot.width(); x += 8)
+                inked += QColor(shot.pixel(x, y)).lightness() < 200;
+        EXPECT_GT(inked, 20) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace quor::testing
