@@ -149,9 +149,10 @@ OrganizerGrid::OrganizerGrid(Workspace& s, QWidget* parent)
     setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Drags are started and taken here, not by the item view's own drag handling (whose
+    // mode setter would switch drops off again).
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
-    setDragDropMode(QAbstractItemView::NoDragDrop);  // drags are started and taken here
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(32);
@@ -422,10 +423,8 @@ void OrganizerGrid::open(int index)
 
 void OrganizerGrid::beginDrag(int index)
 {
-    auto* data = new QMimeData;
-    data->setText(OrganizerDrop::payload(s_.revision(), index));
     auto* drag = new QDrag(this);
-    drag->setMimeData(data);
+    drag->setMimeData(dragData(index));
     // The dragged page's picture, small, under the pointer.
     const ThumbnailLoader::Picture picture = loader_->picture(index);
     if (!picture.image.isNull()) {
@@ -439,7 +438,15 @@ void OrganizerGrid::beginDrag(int index)
                                 qRound(pixmap.height() / ratio / 2)));
     }
     drag->exec(Qt::MoveAction);
+    drag->deleteLater();
     setTargeted(std::nullopt);
+}
+
+QMimeData* OrganizerGrid::dragData(int index) const
+{
+    auto* data = new QMimeData;
+    data->setText(OrganizerDrop::payload(s_.revision(), index));
+    return data;
 }
 
 void OrganizerGrid::contextMenuEvent(QContextMenuEvent* event)

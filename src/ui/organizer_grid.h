@@ -34,6 +34,7 @@
 #include <vector>
 
 class QMenu;
+class QMimeData;
 
 namespace quor {
 
@@ -81,6 +82,8 @@ public:
     std::vector<int> visibleCells() const;
     // The cell's rectangle in viewport coordinates.
     QRect cellRect(int index) const;
+    // What dragging the cell carries: its page as OrganizerDrop text. The caller owns it.
+    QMimeData* dragData(int index) const;
     // The context menu of the cell (not shown); the caller owns it.
     QMenu* contextMenu(int index, QWidget* parent = nullptr);
     // Scrolls the shown page's cell into view (minimal scroll).

@@ -364,30 +364,52 @@ TEST_F(OrganizerTest, DropsMoveForwardAndBackwardAndRefuseStaleForeignAndSelf)
     }
 }
 
-TEST_F(OrganizerTest, DraggingACellWithTheMouseMovesThePageAndUndoes)
+// The offscreen platform ends every QDrag at once without a drop, so the drag's way over the
+// grid is played with the drag events a real drag delivers, carrying what the cell's drag
+// carries.
+TEST_F(OrganizerTest, DraggingACellOverTheGridMovesThePageAndUndoes)
 {
     make(6);
     QWidget* viewport = grid().viewport();
-    const QPoint from = centre(1);
-    const QPoint to = centre(4);
-    // The drag runs its own event loop: the pointer's way to the target and the release are
-    // fed to it from a timer once it runs.
-    bool sawTarget = false;
-    QTimer::singleShot(50, [&] {
-        QTest::mouseMove(viewport, (from + to) / 2);
-        QTest::mouseMove(viewport, to);
-        sawTarget = grid().targeted() == 4;
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
-    });
-    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
-    QTest::mouseMove(viewport, from + QPoint(QApplication::startDragDistance() + 5, 0));
-    waitUntil([&] { return s->canUndo(); }, 3000);
-    EXPECT_TRUE(sawTarget);
+    std::unique_ptr<QMimeData> data(grid().dragData(1));
+    const auto actions = Qt::CopyAction | Qt::MoveAction;
+
+    QDragEnterEvent enter(centre(1), actions, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    for (int over : {2, 3, 4}) {
+        QDragMoveEvent move(centre(over), actions, data.get(), Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &move);
+        EXPECT_TRUE(move.isAccepted());
+        EXPECT_EQ(grid().targeted(), over);
+    }
+    QDropEvent drop(QPointF(centre(4)), actions, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_TRUE(drop.isAccepted());
     EXPECT_EQ(grid().targeted(), std::nullopt);
     EXPECT_EQ(order(), (std::vector<int>{1, 3, 4, 5, 2, 6}));
     EXPECT_EQ(s->selected(), (std::set<int>{4}));
+    EXPECT_EQ(s->pageIndex(), 4);
+
     s->undo();
     EXPECT_EQ(order(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+
+    // The same data again names the state before the move: a drag from then is refused.
+    QDropEvent late(QPointF(centre(0)), actions, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &late);
+    EXPECT_FALSE(late.isAccepted());
+    EXPECT_EQ(order(), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+
+    // Leaving the grid clears the drop target.
+    std::unique_ptr<QMimeData> fresh(grid().dragData(0));
+    QDragEnterEvent again(centre(3), actions, fresh.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &again);
+    QDragMoveEvent over(centre(3), actions, fresh.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &over);
+    EXPECT_EQ(grid().targeted(), 3);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(viewport, &leave);
+    EXPECT_EQ(grid().targeted(), std::nullopt);
 }
 
 TEST_F(OrganizerTest, ADropWhileASearchScansKeepsTheHitsOnTheirPages)
