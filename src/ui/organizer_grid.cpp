@@ -156,6 +156,7 @@ OrganizerGrid::OrganizerGrid(Workspace& s, QWidget* parent)
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(32);
+    scaled_.setMaxCost(32 * 1024);  // KiB
 
     connect(loader_, &ThumbnailLoader::arrived, this, &OrganizerGrid::cellArrived);
     connect(&s, &Workspace::selectedChanged, viewport(), qOverload<>(&QWidget::update));
@@ -298,10 +299,35 @@ void OrganizerGrid::paintEvent(QPaintEvent* event)
             continue;
         const auto layout =
             PageThumbnail::Layout::grid(frame, title(index), targeted_ == index);
-        DocumentThumbnail(s_, index, selected.contains(index), layout, loader_)
-            .cell()
+        const PageThumbnail thumbnail =
+            DocumentThumbnail(s_, index, selected.contains(index), layout, loader_).cell();
+        if (thumbnail.isPlaceholder()) {
+            thumbnail.paint(painter, cell);
+            continue;
+        }
+        const QSize pixels =
+            (thumbnail.imageRect(cell).size() * devicePixelRatioF()).toSize().expandedTo({1, 1});
+        PageThumbnail(scaled(thumbnail.image(), pixels), thumbnail.pageNumber(),
+                      thumbnail.selected(), thumbnail.layout())
             .paint(painter, cell);
     }
+}
+
+QImage OrganizerGrid::scaled(const QImage& image, const QSize& pixels)
+{
+    if (image.size() == pixels)
+        return image;
+    const QString key = QStringLiteral("%1-%2x%3")
+                            .arg(image.cacheKey())
+                            .arg(pixels.width())
+                            .arg(pixels.height());
+    if (const QImage* cached = scaled_.object(key))
+        return *cached;
+    auto* result = new QImage(
+        image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const QImage copy = *result;
+    scaled_.insert(key, result, qMax<qsizetype>(1, result->sizeInBytes() / 1024));
+    return copy;
 }
 
 void OrganizerGrid::requestVisible()

@@ -25,6 +25,8 @@
 #pragma once
 
 #include <QAbstractItemView>
+#include <QCache>
+#include <QImage>
 #include <QPoint>
 #include <QRectF>
 #include <QSizeF>
@@ -129,6 +131,7 @@ private:
     void selectAll();
     void requestVisible();
     void cellArrived(int index);
+    QImage scaled(const QImage& image, const QSize& pixels);
 
     Workspace& s_;
     Model* model_;
@@ -136,6 +139,9 @@ private:
     int density_ = 4;
     std::optional<int> targeted_;
     QTimer request_;
+    // Thumbnails scaled to the size they are drawn at, so painting a cell is a plain copy; keyed
+    // by the source image and the size, bounded by bytes.
+    QCache<QString, QImage> scaled_;
     // The press that may become a click or a drag.
     int pressed_ = -1;
     QPoint pressPoint_;
