@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -38,9 +39,17 @@ Organizer::Organizer(Workspace& s, QWidget* parent)
 {
     connect(toolbar_, &OrganizerToolbar::densityRequested, this, &Organizer::setDensity);
     // Each visit of the organising mode starts with the initial number of columns.
+    // The grid takes the keyboard whenever the organising mode begins (once the window has
+    // shown the organiser in place of the canvas).
     connect(&s, &Workspace::modeChanged, this, [this] {
-        if (s_.mode() != Mode::organize)
+        if (s_.mode() != Mode::organize) {
             setDensity(initialDensity);
+            return;
+        }
+        QTimer::singleShot(0, grid_, [this] {
+            if (s_.mode() == Mode::organize && grid_->isVisible())
+                grid_->setFocus(Qt::OtherFocusReason);
+        });
     });
     connect(&Appearance::shared(), &Appearance::darkChanged, footer_,
             qOverload<>(&QWidget::update));

@@ -202,10 +202,13 @@ TEST_F(OrganizerTest, ColumnButtonsStopAtTwoAndSixAndTitlesHideAtSix)
     EXPECT_TRUE(toolbar().fewerColumns()->isEnabled());
     EXPECT_EQ(grid().title(titled), expected);
 
-    // Leaving the mode and coming back starts again at four columns.
+    // Leaving the mode and coming back starts again at four columns, with the keyboard on the
+    // grid.
+    organizer->setFocus();
     s->switchMode(Mode::read);
     s->switchMode(Mode::organize);
     EXPECT_EQ(organizer->density(), 4);
+    EXPECT_TRUE(waitUntil([this] { return grid().hasFocus(); }));
 }
 
 TEST(GridGeometry, CellsFollowTheAvailableSizeAndColumns)
