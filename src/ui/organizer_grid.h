@@ -5,11 +5,8 @@
 // images (never more than the thumbnail store holds); cells without one show a placeholder of
 // the page's shape.
 //
-// Geometry (GridGeometry) from the grid's own size W x H and the column count n: column width
-// c = (W - 64) / n, picture frame (c - 26) x p with p = min(max((H - 150) / 2, 185) * 4 / n,
-// (c - 44) * 1.24); each cell c - 8 wide, centred in its column; rows 26 apart; 32 points of
-// padding left and right, 24 above the first row and below the last. The vertical scroll bar
-// lies inside the right padding.
+// The cells are placed by GridGeometry from the grid's own size (the whole width, so the
+// vertical scroll bar lies inside the right padding) and the column count.
 //
 // Input: a click selects (Ctrl adds or removes, Shift selects a range from the anchor), a
 // double click (or Return) opens the page for reading; dragging a cell carries its page as
@@ -23,6 +20,8 @@
 // logical pixels; content positions add the scroll offset. Threading: UI thread. Nothing
 // throws.
 #pragma once
+
+#include "ui/grid_geometry.h"
 
 #include <QAbstractItemView>
 #include <QCache>
@@ -42,26 +41,6 @@ namespace quor {
 
 class ThumbnailLoader;
 class Workspace;
-
-struct GridGeometry {
-    static constexpr qreal sidePadding = 32;
-    static constexpr qreal endPadding = 24;
-    static constexpr qreal rowSpacing = 26;
-
-    QSizeF available;  // W x H
-    int density = 4;
-
-    qreal column() const;           // c
-    qreal pageHeight() const;       // p
-    QSizeF frame() const;           // the picture frame, (c - 26) x p
-    qreal cellHeight() const;       // the frame, the spacing and the number line
-    int rows(int count) const;
-    qreal contentHeight(int count) const;
-    // The cell of the index in content coordinates (y from the top of the first padding).
-    QRectF cell(int index) const;
-    // The index whose cell holds the content point; -1 in the gaps and padding.
-    int indexAt(const QPointF& point, int count) const;
-};
 
 class OrganizerGrid : public QAbstractItemView {
     Q_OBJECT
