@@ -8,8 +8,8 @@
 //   --generate first writes an N-page document (one line of text per page) to <pdf>.
 //   --shots also saves the organiser at 4 and 6 columns with a selection, dark and light.
 // Output, one line each: "document <pages> pages", "open <ms>", "first <ms>" (until the
-// first screen of cells is drawn), "frames <n>", "frame median <ms>", "frame worst <ms>" (scrolling one step and
-// painting), "event worst <ms>" (the longest other turn of the event loop meanwhile),
+// first screen of cells is drawn), "frames <n>", "frame median <ms>", "frame worst <ms>" (one scroll step and the
+// event-loop turn that paints it), "frames over 16 ms <n>", "event worst <ms>" (the longest other turn of the event loop meanwhile),
 // "settle <ms>", "cells <1-based pages, comma separated>", "thumbnail <w>x<h>",
 // "peak <MiB> MiB".
 #include "canvas/thumbnail_store.h"
@@ -197,7 +197,7 @@ int main(int argc, char** argv)
         QElapsedTimer frame;
         frame.start();
         bar->setValue(std::min(value, end));
-        grid.viewport()->repaint();  // the paint the event loop would do next, done now
+        QApplication::processEvents();  // the turn that paints the step (and takes arrivals)
         frames.push_back(ms(frame));
         if (value >= end)
             break;
@@ -208,6 +208,8 @@ int main(int argc, char** argv)
     std::printf("frames %zu\n", frames.size());
     std::printf("frame median %.2f ms\n", sorted[sorted.size() / 2]);
     std::printf("frame worst %.2f ms\n", sorted.back());
+    std::printf("frames over 16 ms %ld\n",
+                long(std::count_if(sorted.begin(), sorted.end(), [](double t) { return t > 16; })));
     std::printf("event worst %.2f ms\n", worstEvent);
     std::printf("settle %.1f ms\n", settled);
     QStringList cells;

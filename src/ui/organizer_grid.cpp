@@ -118,6 +118,9 @@ OrganizerGrid::OrganizerGrid(Workspace& s, QWidget* parent)
     request_.setSingleShot(true);
     request_.setInterval(0);
     connect(&request_, &QTimer::timeout, this, &OrganizerGrid::requestVisible);
+    smooth_.setSingleShot(true);
+    smooth_.setInterval(smoothDelay);
+    connect(&smooth_, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
 }
 
 OrganizerGrid::~OrganizerGrid() = default;
@@ -257,16 +260,25 @@ QImage OrganizerGrid::scaled(const QImage& image, const QSize& pixels)
 {
     if (image.size() == pixels)
         return image;
-    const QString key = QStringLiteral("%1-%2x%3")
-                            .arg(image.cacheKey())
-                            .arg(pixels.width())
-                            .arg(pixels.height());
-    if (const QImage* cached = scaled_.object(key))
+    const auto key = [&](bool smooth) {
+        return QStringLiteral("%1-%2x%3-%4")
+            .arg(image.cacheKey())
+            .arg(pixels.width())
+            .arg(pixels.height())
+            .arg(smooth ? 's' : 'f');
+    };
+    if (const QImage* cached = scaled_.object(key(true)))
         return *cached;
-    auto* result = new QImage(
-        image.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // While the grid scrolls, a quick picture; the smooth one once it rests.
+    const bool smooth = !smooth_.isActive();
+    if (!smooth) {
+        if (const QImage* cached = scaled_.object(key(false)))
+            return *cached;
+    }
+    auto* result = new QImage(image.scaled(
+        pixels, Qt::IgnoreAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation));
     const QImage copy = *result;
-    scaled_.insert(key, result, qMax<qsizetype>(1, result->sizeInBytes() / 1024));
+    scaled_.insert(key(smooth), result, qMax<qsizetype>(1, result->sizeInBytes() / 1024));
     return copy;
 }
 
@@ -332,6 +344,7 @@ void OrganizerGrid::hideEvent(QHideEvent* event)
 
 void OrganizerGrid::scrollContentsBy(int dx, int dy)
 {
+    smooth_.start();
     QAbstractItemView::scrollContentsBy(dx, dy);
     request_.start();
 }

@@ -46,6 +46,9 @@ class OrganizerGrid : public QAbstractItemView {
     Q_OBJECT
 
 public:
+    // Milliseconds after the last scroll step before pictures are scaled smoothly.
+    static constexpr int smoothDelay = 150;
+
     explicit OrganizerGrid(Workspace& s, QWidget* parent = nullptr);
     ~OrganizerGrid() override;
 
@@ -120,7 +123,10 @@ private:
     QTimer request_;
     // Thumbnails scaled to the size they are drawn at, so painting a cell is a plain copy; keyed
     // by the source image and the size, bounded by bytes.
+    // Scrolling draws quickly scaled pictures and restarts smooth_; when it runs out, the
+    // grid is drawn again with smoothly scaled ones.
     QCache<QString, QImage> scaled_;
+    QTimer smooth_;
     // The press that may become a click or a drag.
     int pressed_ = -1;
     QPoint pressPoint_;
