@@ -6,7 +6,8 @@
 // Usage: bench_organizer <pdf> [--shots folder]
 //        bench_organizer --generate <N> <pdf> [--shots folder]
 //   --generate first writes an N-page document (one line of text per page) to <pdf>.
-//   --shots also saves the organiser at 4 and 6 columns with a selection, dark and light.
+//   --shots also saves the organiser at 4 and 6 columns with a selection, dark and light,
+//   and 1100 points wide (icons only).
 // Output, one line each: "document <pages> pages", "open <ms>", "first <ms>" (until the
 // first screen of cells is drawn), "frames <n>", "frame median <ms>", "frame worst <ms>" (one scroll step and the
 // event-loop turn that paints it), "frames over 16 ms <n>", "event worst <ms>" (the longest other turn of the event loop meanwhile),
@@ -124,6 +125,16 @@ void shots(quor::Workspace& s, quor::Organizer& organizer, const QString& folder
             std::printf("shot %s\n", qPrintable(name));
         }
     }
+    // Narrower than both title thresholds: the first five page actions and extract show icons.
+    const QSize size = organizer.size();
+    organizer.resize(1100, size.height());
+    organizer.setDensity(4);
+    quor::Appearance::shared().setDark(false);
+    settle(*organizer.grid());
+    const QString narrow = folder + QStringLiteral("/organizer-narrow-light.png");
+    organizer.grab().save(narrow);
+    std::printf("shot %s\n", qPrintable(narrow));
+    organizer.resize(size);
     quor::Appearance::shared().setDark(true);
 }
 
