@@ -11,7 +11,8 @@
 // Output, one line each: "document <pages> pages", "open <ms>", "first <ms>" (until the
 // first screen of cells is drawn), "frames <n>", "frame median <ms>", "frame worst <ms>" (one scroll step and the
 // event-loop turn that paints it), "frames over 16 ms <n>", "event worst <ms>" (the longest other turn of the event loop meanwhile),
-// "settle <ms>", "cells <1-based pages, comma separated>", "thumbnail <w>x<h>",
+// "settle <ms>" (after the scrolling stops at the bottom), "jump settle <ms>" (after a jump
+// to the middle), "cells <1-based pages on screen after the jump, comma separated>", "thumbnail <w>x<h>",
 // "peak <MiB> MiB".
 #include "canvas/thumbnail_store.h"
 #include "engine/pdf_builder.h"
@@ -223,6 +224,11 @@ int main(int argc, char** argv)
                 long(std::count_if(sorted.begin(), sorted.end(), [](double t) { return t > 16; })));
     std::printf("event worst %.2f ms\n", worstEvent);
     std::printf("settle %.1f ms\n", settled);
+    // Then a jump to the middle, whose cells the store no longer holds (it keeps the last
+    // screens only): every cell there is rendered after the jump.
+    bar->setValue(end / 2);
+    const double jumped = settle(grid);
+    std::printf("jump settle %.1f ms\n", jumped);
     QStringList cells;
     for (int index : grid.visibleCells())
         cells << QString::number(index + 1);
