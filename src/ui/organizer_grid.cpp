@@ -332,6 +332,8 @@ void OrganizerGrid::showEvent(QShowEvent* event)
     QAbstractItemView::showEvent(event);
     updateGeometries();
     revealCurrent();
+    // Once more after the window has given the organiser its final size.
+    QTimer::singleShot(0, this, &OrganizerGrid::revealCurrent);
     request_.start();
 }
 

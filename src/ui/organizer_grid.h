@@ -131,7 +131,6 @@ private:
     int pressed_ = -1;
     QPoint pressPoint_;
     bool dragged_ = false;
-    bool revealed_ = false;
 };
 
 }  // namespace quor

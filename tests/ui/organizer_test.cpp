@@ -12,6 +12,7 @@
 #include "ui/organizer_grid.h"
 #include "ui/organizer_toolbar.h"
 #include "ui/thumbnail_loader.h"
+#include "ui/workspace_view.h"
 #include "ui_fixture.h"
 #include "workspace/workspace.h"
 
@@ -497,6 +498,22 @@ TEST_F(OrganizerTest, ThumbnailsArriveForTheCellsOnScreenAndFollowTheCurrentPage
     for (int index : grid().loader().renderedPages())
         EXPECT_TRUE(index < 40 || (index >= cells.front() - 4 && index <= cells.back() + 4))
             << index;
+}
+
+TEST_F(OrganizerTest, EnteringTheModeInTheWindowShowsTheCurrentPagesCell)
+{
+    s = open(QStringLiteral("pages.pdf"), 120);
+    WorkspaceView view(*s);
+    view.resize(1400, 900);
+    ASSERT_TRUE(uitest::showActive(view));
+    s->go(100);
+    s->switchMode(Mode::organize);
+    OrganizerGrid& shown = *view.organizer()->grid();
+    EXPECT_TRUE(waitUntil([&] {
+        const std::vector<int> cells = shown.visibleCells();
+        return shown.isVisible() && std::find(cells.begin(), cells.end(), 100) != cells.end();
+    }));
+    EXPECT_TRUE(waitUntil([&] { return shown.hasFocus(); }));
 }
 
 }  // namespace
