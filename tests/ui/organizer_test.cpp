@@ -164,6 +164,41 @@ TEST_F(OrganizerTest, EarlierAndLaterMoveTheBlockOnePage)
     EXPECT_EQ(s->selected(), (std::set<int>{3, 4}));
 }
 
+TEST_F(OrganizerTest, DialogActionsOpenCropSplitExtractAndMerge)
+{
+    make(3);
+    s->setSelected({1});
+    QTest::mouseClick(toolbar().action(Command::crop), Qt::LeftButton);
+    EXPECT_EQ(s->documentTool(), DocumentTool::crop());
+    QTest::mouseClick(toolbar().action(Command::split), Qt::LeftButton);
+    EXPECT_EQ(s->documentTool(), DocumentTool::batch(BatchFormat::split));
+    s->setDocumentTool(std::nullopt);
+
+    desktop.savePanelAnswers.push_back(std::nullopt);
+    QTest::mouseClick(toolbar().action(Command::extract), Qt::LeftButton);
+    ASSERT_EQ(desktop.savePanels.size(), 1u);
+    EXPECT_TRUE(desktop.savePanels[0].suggestedName.endsWith(QStringLiteral(" - 选页.pdf")));
+
+    // Merging into an opened document appends the files' pages.
+    const QString more = path(QStringLiteral("more.pdf"));
+    uitest::writePages(more, 2);
+    desktop.openPanelAnswers.push_back(QStringList{more});
+    QTest::mouseClick(toolbar().action(Command::merge), Qt::LeftButton);
+    EXPECT_EQ(s->count(), 5);
+    EXPECT_EQ(s->selected(), (std::set<int>{3, 4}));
+
+    // Into the untouched sample, it makes a new document of the files instead.
+    organizer.reset();
+    original.clear();
+    s = std::make_unique<Workspace>(desktop);
+    ASSERT_TRUE(s->isSample());
+    begin(QSize(1400, 900));
+    desktop.openPanelAnswers.push_back(QStringList{more});
+    QTest::mouseClick(toolbar().action(Command::merge), Qt::LeftButton);
+    EXPECT_FALSE(s->isSample());
+    EXPECT_EQ(s->count(), 2);
+}
+
 TEST_F(OrganizerTest, ColumnButtonsStopAtTwoAndSixAndTitlesHideAtSix)
 {
     s = std::make_unique<Workspace>(desktop, test::openCorpus(kBook), test::corpusPath(kBook));
