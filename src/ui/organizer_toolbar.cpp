@@ -41,13 +41,13 @@ protected:
     }
 };
 
-struct Spec {
+struct Button {
     const char* title;
     const char* symbol;
 };
 
 // In the order of OrganizerToolbar::Command.
-constexpr Spec kSpecs[] = {
+constexpr Button kButtons[] = {
     {"前移", "arrow.left"},
     {"后移", "arrow.right"},
     {"向左旋转", "rotate.left"},
@@ -118,9 +118,9 @@ OrganizerToolbar::OrganizerToolbar(Workspace& s, QWidget* parent) : QWidget(pare
 
     auto* actionRow = new QHBoxLayout();
     actionRow->setSpacing(3);
-    for (size_t i = 0; i < std::size(kSpecs); ++i) {
+    for (size_t i = 0; i < std::size(kButtons); ++i) {
         const auto command = Command(i);
-        auto* button = new Action(translated(kSpecs[i].title), QString::fromLatin1(kSpecs[i].symbol),
+        auto* button = new Action(translated(kButtons[i].title), QString::fromLatin1(kButtons[i].symbol),
                                   Action::Options{.label = true}, [this, command] { run(command); },
                                   this);
         actions_.push_back(button);
