@@ -57,6 +57,15 @@ void Action::setActive(bool active)
     updateGeometry();
 }
 
+void Action::setLabel(bool label)
+{
+    if (options_.label == label)
+        return;
+    options_.label = label;
+    updateGeometry();
+    update();
+}
+
 qreal Action::padding() const
 {
     if (!options_.label)

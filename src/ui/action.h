@@ -36,6 +36,8 @@ public:
     void setTitle(const QString& title);
     void setSymbol(const QString& symbol);
     void setActive(bool active);
+    // Shows or hides the title beside the icon (the button's width follows).
+    void setLabel(bool label);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
