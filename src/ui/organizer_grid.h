@@ -110,7 +110,8 @@ private:
     void setTargeted(std::optional<int> index);
     void beginDrag(int index);
     void open(int index);
-    void selectAll();
+    // Ctrl+A and the Edit menu's select all choose every page.
+    void selectAll() override;
     void requestVisible();
     void cellArrived(int index);
     QImage scaled(const QImage& image, const QSize& pixels);

@@ -7,6 +7,8 @@
 #include "support/corpus.h"
 #include "ui/batch_job.h"
 #include "support/scripted_desktop.h"
+#include "ui/organizer.h"
+#include "ui/organizer_grid.h"
 #include "ui/workspace_view.h"
 #include "workspace/workspace.h"
 #include "workspace/workspace_resources.h"
@@ -373,6 +375,17 @@ TEST_F(PaperAppTest, EditItemsGoToTheFocusedWidget)
             if (item->text() == "复制")
                 item->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "复制这段");
+    // In the organiser, select all chooses every page of the document.
+    app->workspace()->switchMode(Mode::organize);
+    QApplication::processEvents();
+    app->view()->organizer()->grid()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), app->view()->organizer()->grid());
+    for (QAction* menu : app->menuBar()->actions())
+        for (QAction* item : menu->menu()->actions())
+            if (item->text() == "全选")
+                item->trigger();
+    EXPECT_EQ(int(app->workspace()->selected().size()), app->workspace()->count());
+
     // A widget without the action is left alone.
     app->view()->setFocus();
     EXPECT_FALSE(sendToFocusWidget("paste"));
