@@ -41,16 +41,22 @@ Organizer::Organizer(Workspace& s, QWidget* parent)
     // Each visit of the organising mode starts with the initial number of columns.
     // The grid takes the keyboard whenever the organising mode begins (once the window has
     // shown the organiser in place of the canvas).
-    connect(&s, &Workspace::modeChanged, this, [this] {
-        if (s_.mode() != Mode::organize) {
-            setDensity(initialDensity);
-            return;
-        }
+    const auto focusGrid = [this] {
         QTimer::singleShot(0, grid_, [this] {
             if (s_.mode() == Mode::organize && grid_->isVisible())
                 grid_->setFocus(Qt::OtherFocusReason);
         });
+    };
+    connect(&s, &Workspace::modeChanged, this, [this, focusGrid] {
+        if (s_.mode() != Mode::organize) {
+            setDensity(initialDensity);
+            return;
+        }
+        focusGrid();
     });
+    // Made while the organising mode begins (the window makes it on first use).
+    if (s.mode() == Mode::organize)
+        focusGrid();
     connect(&Appearance::shared(), &Appearance::darkChanged, footer_,
             qOverload<>(&QWidget::update));
     toolbar_->setDensity(density_);

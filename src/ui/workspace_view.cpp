@@ -29,11 +29,8 @@ WorkspaceView::WorkspaceView(Workspace& s, QWidget* parent) : QWidget(parent), s
     setAutoFillBackground(false);
     setFont(Theme::font(13));
 
-    organizer_ = new Organizer(s, this);
     sidebar_ = new Sidebar(s, this);
-    inspector_ = new Inspector(s, this);
     canvas_ = new DocCanvas(s, this);
-    toolRail_ = new ToolRail(s, this);
     pageControls_ = new PageControls(s, this);
     header_ = new Header(s, this);
     notice_ = new Notice(this);
@@ -69,6 +66,33 @@ WorkspaceView::~WorkspaceView()
     }
 }
 
+ToolRail* WorkspaceView::toolRail()
+{
+    if (!toolRail_) {
+        toolRail_ = new ToolRail(s_, this);
+        toolRail_->hide();
+    }
+    return toolRail_;
+}
+
+Inspector* WorkspaceView::inspector()
+{
+    if (!inspector_) {
+        inspector_ = new Inspector(s_, this);
+        inspector_->hide();
+    }
+    return inspector_;
+}
+
+Organizer* WorkspaceView::organizer()
+{
+    if (!organizer_) {
+        organizer_ = new Organizer(s_, this);
+        organizer_->hide();
+    }
+    return organizer_;
+}
+
 void WorkspaceView::prepareFirstFrame()
 {
     relayout();
@@ -92,10 +116,14 @@ void WorkspaceView::relayout()
     const int mainHeight = qMax(0, H - top);
     header_->setGeometry(0, 0, W, top);
 
-    organizer_->setVisible(layout_.organizer);
+    // Hidden columns that were never shown are not made yet.
+    if (layout_.organizer || organizer_)
+        organizer()->setVisible(layout_.organizer);
     sidebar_->setVisible(layout_.left > 0);
-    inspector_->setVisible(layout_.right > 0);
-    toolRail_->setVisible(layout_.tools);
+    if (layout_.right > 0 || inspector_)
+        inspector()->setVisible(layout_.right > 0);
+    if (layout_.tools || toolRail_)
+        toolRail()->setVisible(layout_.tools);
     canvas_->setVisible(!layout_.organizer);
     pageControls_->setVisible(layout_.pageControls);
 
@@ -105,7 +133,8 @@ void WorkspaceView::relayout()
         const int left = layout_.left;
         const int right = W - layout_.right;
         sidebar_->setGeometry(0, top, layout_.left, mainHeight);
-        inspector_->setGeometry(right, top, layout_.right, mainHeight);
+        if (inspector_)
+            inspector_->setGeometry(right, top, layout_.right, mainHeight);
 
         const int controls = WorkspaceLayout::pageControlsHeight + WorkspaceLayout::pageControlsBelow;
         const int rowHeight = qMax(0, mainHeight - controls);

@@ -64,9 +64,10 @@ public:
     DocCanvas* canvas() const { return canvas_; }
     PageControls* pageControls() const { return pageControls_; }
     Sidebar* sidebar() const { return sidebar_; }
-    ToolRail* toolRail() const { return toolRail_; }
-    Inspector* inspector() const { return inspector_; }
-    Organizer* organizer() const { return organizer_; }
+    // The columns a mode may not need are made when first shown or asked for.
+    ToolRail* toolRail();
+    Inspector* inspector();
+    Organizer* organizer();
     Notice* notice() const { return notice_; }
 
 protected:
@@ -89,12 +90,12 @@ private:
     WorkspaceLayout layout_;
 
     Header* header_;
-    Organizer* organizer_;
+    Organizer* organizer_ = nullptr;
     Sidebar* sidebar_;
-    ToolRail* toolRail_;
+    ToolRail* toolRail_ = nullptr;
     DocCanvas* canvas_;
     PageControls* pageControls_;
-    Inspector* inspector_;
+    Inspector* inspector_ = nullptr;
     Notice* notice_;
     DropOutline* dropOutline_;
     QPointer<QDialog> sheet_;
