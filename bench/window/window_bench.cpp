@@ -10,7 +10,7 @@
 #include "ui/page_images.h"
 #include "ui/paper_surface.h"
 #include "ui/theme.h"
-#include "workspace/desktop_services.h"
+#include "../support/silent_desktop.h"
 #include "workspace/workspace.h"
 
 #include <QApplication>
@@ -23,23 +23,7 @@
 
 namespace {
 
-// Nobody answers dialogs during the benchmark.
-class SilentDesktop : public quor::DesktopServices {
-public:
-    std::optional<QStringList> runOpenPanel(const OpenPanel&) override { return std::nullopt; }
-    std::optional<QString> runSavePanel(const SavePanel&) override { return std::nullopt; }
-    void showError(const QString& message) override
-    {
-        std::fprintf(stderr, "%s\n", qPrintable(message));
-    }
-    int runAlert(const Alert&) override { return 1001; }
-    std::optional<QString> runTextPrompt(const QString&, const QString&) override
-    {
-        return std::nullopt;
-    }
-    void copyToClipboard(const QString&) override {}
-    void revealInFileManager(const QString&) override {}
-};
+using quor::bench::SilentDesktop;
 
 double ms(const QElapsedTimer& clock)
 {

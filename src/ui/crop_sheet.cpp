@@ -4,6 +4,7 @@
 #include "io/paper_error.h"
 #include "model/page_geometry.h"
 #include "ui/crop_handles.h"
+#include "ui/theme_fill.h"
 #include "workspace/workspace.h"
 
 #include <QCheckBox>
@@ -78,23 +79,6 @@ private:
     QSizeF displayed_;
 };
 
-namespace {
-
-// The preview column: the desk behind the page preview and its caption.
-class PreviewColumn : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Theme::desk.color());
-    }
-};
-
-}  // namespace
-
 CropSheet::CropSheet(Workspace& s, QWidget* parent) : Sheet(parent), s_(s)
 {
     setWindowTitle(localized("裁剪页面"));
@@ -113,7 +97,8 @@ void CropSheet::build()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    auto* previewColumn = new PreviewColumn(this);
+    // The preview column: the desk behind the page preview and its caption.
+    auto* previewColumn = new ThemeFill(Theme::desk, this);
     previewColumn->setFixedWidth(kPreviewWidth);
     auto* previewLayout = new QVBoxLayout(previewColumn);
     previewLayout->setContentsMargins(24, 24, 24, 24);

@@ -1,6 +1,7 @@
 #include "ui/page_list.h"
 
 #include "ui/page_thumbnail.h"
+#include "ui/plain_list.h"
 #include "ui/thumbnail_loader.h"
 #include "workspace/workspace.h"
 
@@ -107,13 +108,7 @@ PageList::PageList(Workspace& s, QWidget* parent)
 {
     setModel(model_);
     setItemDelegate(new Delegate(s, *loader_, this));
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setResizeMode(QListView::Adjust);
+    makePlainList(*this);
     setUniformItemSizes(false);
     verticalScrollBar()->setSingleStep(24);
     setAutoFillBackground(false);

@@ -3,10 +3,10 @@
 #include "io/paper_error.h"
 #include "ui/line.h"
 #include "ui/review_row.h"
+#include "ui/theme_fill.h"
 #include "workspace/workspace.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -18,19 +18,6 @@ constexpr int kWidth = 515;
 constexpr int kThumbWidth = 96;
 constexpr int kEmptyListHeight = 110;
 constexpr int kVisibleRows = 3;
-
-// The scrolled content: the desk behind the rows, filling the whole visible area.
-class ListContent : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Theme::desk.color());
-    }
-};
 
 }  // namespace
 
@@ -72,7 +59,8 @@ void ReviewExport::build()
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list_->setFixedWidth(kWidth);
-    listContent_ = new ListContent(list_);
+    // The scrolled content: the desk behind the rows, filling the whole visible area.
+    listContent_ = new ThemeFill(Theme::desk, list_);
     listLayout_ = new QVBoxLayout(listContent_);
     listLayout_->setContentsMargins(14, 0, 14, 0);
     listLayout_->setSpacing(0);

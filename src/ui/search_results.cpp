@@ -2,6 +2,7 @@
 
 #include "search/find_session.h"
 #include "signing/ink_palette.h"
+#include "ui/plain_list.h"
 #include "ui/press.h"
 #include "ui/theme.h"
 #include "workspace/workspace.h"
@@ -211,13 +212,7 @@ SearchResults::SearchResults(Workspace& s, QWidget* parent)
 {
     setModel(model_);
     setItemDelegate(new Delegate(s, this));
-    setFrameShape(QFrame::NoFrame);
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setFocusPolicy(Qt::NoFocus);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setResizeMode(QListView::Adjust);
+    makePlainList(*this);
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);
     verticalScrollBar()->setSingleStep(24);
