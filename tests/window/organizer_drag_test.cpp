@@ -28,15 +28,16 @@ QStringList pageTexts(Workspace& s)
     return texts;
 }
 
-// Presses the left button on cell from, moves in small steps past the drag distance and on
-// to cell to, and releases there. The drag's nested event loop starts inside the move that
-// crosses the drag distance, so the rest of the gesture is sent from within that loop.
+// What a mouse drag of a cell observed on its way.
 struct DragSeen {
     bool inDragLoop = false;             // the gesture was fed from within QDrag's loop
     std::optional<int> targetedBeforeDrop;  // the ringed cell just before the release
     bool released = false;
 };
 
+// Presses the left button on cell from, moves in small steps past the drag distance and on
+// to cell to, and releases there. The drag's nested event loop starts inside the move that
+// crosses the drag distance, so the rest of the gesture is sent from within that loop.
 DragSeen dragCell(OrganizerGrid* grid, int from, int to)
 {
     QWidget* viewport = grid->viewport();
