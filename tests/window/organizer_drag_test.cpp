@@ -47,6 +47,10 @@ DragSeen dragCell(OrganizerGrid* grid, int from, int to)
     const int threshold = QGuiApplication::styleHints()->startDragDistance();
 
     DragSeen seen;
+    QTest::mousePress(window, Qt::LeftButton, {}, start);
+    // Below the drag distance nothing starts yet; the next step crosses it, and the rest of
+    // the gesture is armed only now, so it cannot run before the drag has begun.
+    QTest::mouseMove(window, start + QPoint(threshold / 2, 0));
     QTimer::singleShot(50, grid, [&] {
         // Now inside the drag's loop: travel to the target and let go.
         seen.inDragLoop = grid->findChild<QDrag*>() != nullptr;
@@ -60,10 +64,6 @@ DragSeen dragCell(OrganizerGrid* grid, int from, int to)
         QTest::mouseRelease(window, Qt::LeftButton, {}, end);
         seen.released = true;
     });
-
-    QTest::mousePress(window, Qt::LeftButton, {}, start);
-    // Below the drag distance nothing starts yet; the last step crosses it.
-    QTest::mouseMove(window, start + QPoint(threshold / 2, 0));
     QTest::mouseMove(window, start + QPoint(threshold + 2, 0));
     live::waitUntil([&] { return seen.released; }, 5000);
     return seen;
