@@ -84,11 +84,11 @@ TEST(FillSignJourney, TypedTextAndDrawnSignatureReachTheExportedCopyWhereClicked
     live.clickPage(kTextPoint);
     ASSERT_EQ(s.marks().size(), examples + 1);
 
-    // A signature: a rising wave across most of the pad, then a short dash under it.
+    // A signature: loops across most of the pad, then a short dash under them.
     SignaturePad* pad = panel->pad();
     const int w = pad->width();
-    live.drag(pad, {{16, 70}, {w / 5, 30}, {w * 2 / 5, 80}, {w * 3 / 5, 25}, {w - 20, 60}});
-    live.drag(pad, {{w / 3, 95}, {w * 2 / 3, 92}});
+    live.drag(pad, LiveApp::handwriting(w));
+    live.drag(pad, {{w / 3, 95}, {w / 2, 93}, {w * 2 / 3, 92}});
     ASSERT_EQ(s.signing().strokes().size(), 2);
     EXPECT_EQ(s.tool(), Tool::sign) << "a finished stroke picks the signature tool";
 

@@ -100,9 +100,25 @@ void LiveApp::drag(QWidget* widget, const QList<QPoint>& points)
     ASSERT_GE(points.size(), 2);
     QTest::mousePress(widget, Qt::LeftButton, {}, points.front());
     for (qsizetype i = 1; i < points.size(); ++i)
-        QTest::mouseMove(widget, points[i], 5);
+        QTest::mouseMove(widget, points[i], 2);
     QTest::mouseRelease(widget, Qt::LeftButton, {}, points.back());
     settle(60);
+}
+
+QList<QPoint> LiveApp::handwriting(int width)
+{
+    constexpr int n = 120;
+    constexpr double loops = 5;
+    QList<QPoint> points;
+    for (int i = 0; i <= n; ++i) {
+        const double t = double(i) / n;
+        const double turn = 2 * M_PI * loops * t;
+        // A prolate cycloid: the pen runs right while circling, which draws loops.
+        const double x = 22 + (width - 60) * t - 11 * std::sin(turn);
+        const double y = 66 - 20 * (1 - std::cos(turn)) * (0.55 + 0.45 * std::sin(M_PI * t));
+        points.append(QPoint(int(std::lround(x)), int(std::lround(y))));
+    }
+    return points;
 }
 
 void LiveApp::key(Qt::Key key, Qt::KeyboardModifiers modifiers)

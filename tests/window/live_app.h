@@ -60,6 +60,9 @@ public:
     void commitText(QWidget* widget, const QString& text);
     // Presses at the first point, moves through the others and releases at the last.
     void drag(QWidget* widget, const QList<QPoint>& points);
+    // A hand-written looking stroke for a pad of the width: a run of cursive loops over the
+    // middle of the pad, one point every few pixels as a mouse reports them.
+    static QList<QPoint> handwriting(int width);
     // Presses a key with modifiers on the window (the menu shortcuts answer there).
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // Lets the event loop run until the condition holds or the time runs out; its last answer.

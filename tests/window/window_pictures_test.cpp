@@ -79,9 +79,8 @@ void fillIn(LiveApp& live)
     SignaturePad* pad = live.view().inspector()->fillTools()->pad();
     ASSERT_TRUE(live.waitFor([&] { return pad->isVisible(); }));
     const int w = pad->width();
-    live.drag(pad, {{18, 72}, {w / 6, 28}, {w / 3, 84}, {w / 2, 34}, {w * 2 / 3, 78},
-                    {w * 5 / 6, 30}, {w - 22, 66}});
-    live.drag(pad, {{w / 4, 96}, {w * 3 / 4, 90}});
+    live.drag(pad, LiveApp::handwriting(w));
+    live.drag(pad, {{w / 4, 96}, {w / 2, 93}, {w * 3 / 4, 90}});
     live.clickPage(QPointF(80, 110));
     live.click(railButton(live.view(), Tool::date));
     live.clickPage(QPointF(80, 60));
