@@ -115,6 +115,10 @@ TEST(WindowPictures, AnnotateAndSignInBothAppearances)
 
     EXPECT_GT(meanLightness(annotateLight), meanLightness(annotateDark) + 40);
     EXPECT_GT(meanLightness(signLight), meanLightness(signDark) + 40);
+
+    // The appearance is the process's: the tests after this one start dark again.
+    live.click(live.view().header()->appearanceToggle());
+    EXPECT_TRUE(s.dark());
 }
 
 }  // namespace
