@@ -71,6 +71,10 @@ ToolRail* WorkspaceView::toolRail()
     if (!toolRail_) {
         toolRail_ = new ToolRail(s_, this);
         toolRail_->hide();
+        // The rail rebuilds its buttons when the mode changes, after the view has laid out
+        // for the new mode (it was made later, so it hears the change later): place it again
+        // for its new size.
+        connect(&s_, &Workspace::modeChanged, this, &WorkspaceView::relayout);
     }
     return toolRail_;
 }
