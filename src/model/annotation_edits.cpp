@@ -49,7 +49,10 @@ void DocumentSession::add(const AnnotationList& annotations, const std::shared_p
 
 void DocumentSession::remove(const Mark& mark)
 {
-    if (!mark.page || !mark.annotation || mark.annotation->page() != mark.page)
+    // A mark whose page left the document meanwhile (deleted, or undone away) is not removed:
+    // the edit would change a page the user no longer sees and still count as a change.
+    if (!mark.page || !mark.annotation || mark.annotation->page() != mark.page
+        || !record(*mark.page))
         return;
     const std::shared_ptr<PDFPage> page = mark.page;
     const std::shared_ptr<PDFAnnotation> annotation = mark.annotation;
@@ -60,7 +63,7 @@ void DocumentSession::remove(const Mark& mark)
 
 void DocumentSession::updateText(const Mark& mark, const QString& text)
 {
-    if (!mark.page || !mark.annotation)
+    if (!mark.page || !mark.annotation || !record(*mark.page))
         return;
     const std::shared_ptr<PDFPage> page = mark.page;
     const std::shared_ptr<PDFAnnotation> annotation = mark.annotation;

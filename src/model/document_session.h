@@ -106,9 +106,11 @@ public:
     // Nothing happens for an empty list, a page not in the document, or when any annotation
     // is already on a page (or listed twice).
     void add(const AnnotationList& annotations, const std::shared_ptr<PDFPage>& page);
-    // Removes the mark's annotation as one edit; nothing happens when it is not on its page.
+    // Removes the mark's annotation as one edit; nothing happens when it is not on its page or
+    // that page is no longer in the document.
     void remove(const Mark& mark);
-    // Changes the annotation's text as one edit; a free-text box is resized to the text.
+    // Changes the annotation's text as one edit (nothing happens when the mark's page is no
+    // longer in the document); a free-text box is resized to the text.
     // Throws PaperError ("文字过长，请分段添加") when the text does not fit the page's width.
     void updateText(const Mark& mark, const QString& text);
     // One summary per page with marks added in this session, in page order.

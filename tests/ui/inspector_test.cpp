@@ -24,6 +24,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -204,6 +205,29 @@ TEST_F(InspectorTest, DeleteIsOneUndoStepAndTheListFollowsUndoAndRedo)
     s->redo();
     settle();
     EXPECT_EQ(captions(), before.mid(1));
+}
+
+TEST_F(InspectorTest, DeletingAMarkWhosePageWasRemovedMeanwhileChangesNothing)
+{
+    // The row's menu was opened for a mark on the first page; meanwhile that page is deleted.
+    const Mark stale = s->marks().front();
+    ASSERT_EQ(stale.pageNumber, 1);
+    QPointer<AnnotationRow> row = inspector->rows().front();
+    s->switchMode(Mode::organize);
+    s->select(0);
+    s->deletePages();
+    settle();
+    const size_t marks = s->marks().size();
+    if (row)
+        menuEntry(row->menu(), "删除")->trigger();
+    s->remove(stale);
+    settle();
+    EXPECT_EQ(s->marks().size(), marks);
+    // Only the page deletion is in the history: one undo brings the page and its mark back.
+    s->undo();
+    settle();
+    EXPECT_FALSE(s->canUndo());
+    EXPECT_EQ(s->marks().front().annotation, stale.annotation);
 }
 
 TEST_F(InspectorTest, EditingANoteGoesThroughThePrompt)

@@ -122,6 +122,9 @@ TEST(FillSignJourney, TypedTextAndDrawnSignatureReachTheExportedCopyWhereClicked
                 ++inks;
                 EXPECT_EQ(i, page);
                 EXPECT_EQ(annotation->inkPaths().size(), 2u);
+                // The signature keeps its writing colour and stroke width in the copy.
+                EXPECT_EQ(annotation->color().rgb(), s.signing().ink().rgb());
+                EXPECT_NEAR(annotation->borderWidth(), 1.65, 0.01);
                 inkBox = annotation->bounds();
             }
         }
