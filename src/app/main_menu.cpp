@@ -1,5 +1,6 @@
 #include "app/main_menu.h"
 
+#include "io/paper_error.h"
 #include "workspace/mode.h"
 
 #include <QAction>
@@ -13,14 +14,9 @@ namespace quor {
 
 namespace {
 
-QString tr(const char* text)
-{
-    return QCoreApplication::translate("Quor", text);
-}
-
 QAction* item(QMenu* menu, const char* title, const QList<QKeySequence>& keys = {})
 {
-    QAction* action = menu->addAction(tr(title));
+    QAction* action = menu->addAction(localized(title));
     action->setShortcuts(keys);
     action->setShortcutContext(Qt::WindowShortcut);
     return action;
@@ -78,13 +74,13 @@ QMenuBar* buildMenuBar(const std::function<void(MenuCommand)>& dispatch,
     auto* bar = new QMenuBar(parent);
     using C = MenuCommand;
 
-    QMenu* app = bar->addMenu(tr("Quor"));
+    QMenu* app = bar->addMenu(localized("Quor"));
     standard(app, "关于 Quor", actions.about);
     app->addSeparator();
     standard(app, "隐藏 Quor", actions.hide, {keys("Ctrl+H")});
     standard(app, "退出 Quor", actions.quit, {keys("Ctrl+Q")});
 
-    QMenu* file = bar->addMenu(tr("文件"));
+    QMenu* file = bar->addMenu(localized("文件"));
     tagged(file, "打开 PDF…", C::open, dispatch, {keys("Ctrl+O")});
     tagged(file, "打开示例文档", C::openSample, dispatch);
     tagged(file, "合并文件或图片转 PDF…", C::combine, dispatch, {keys("Shift+Ctrl+M")});
@@ -102,7 +98,7 @@ QMenuBar* buildMenuBar(const std::function<void(MenuCommand)>& dispatch,
     file->addSeparator();
     standard(file, "关闭窗口", actions.close, {keys("Ctrl+W")});
 
-    QMenu* editMenu = bar->addMenu(tr("编辑"));
+    QMenu* editMenu = bar->addMenu(localized("编辑"));
     tagged(editMenu, "撤销", C::undo, dispatch, {keys("Ctrl+Z")});
     tagged(editMenu, "重做", C::redo, dispatch, {keys("Shift+Ctrl+Z")});
     editMenu->addSeparator();
@@ -115,7 +111,7 @@ QMenuBar* buildMenuBar(const std::function<void(MenuCommand)>& dispatch,
     tagged(editMenu, "查找下一个", C::findNext, dispatch, {keys("Ctrl+G")});
     tagged(editMenu, "查找上一个", C::findPrevious, dispatch, {keys("Shift+Ctrl+G")});
 
-    QMenu* view = bar->addMenu(tr("显示"));
+    QMenu* view = bar->addMenu(localized("显示"));
     int position = 0;
     for (Mode mode : kAllModes) {
         ++position;
@@ -135,7 +131,7 @@ QMenuBar* buildMenuBar(const std::function<void(MenuCommand)>& dispatch,
     tagged(view, "上一页", C::previousPage, dispatch, {keys("Ctrl+[")});
     tagged(view, "下一页", C::nextPage, dispatch, {keys("Ctrl+]")});
 
-    QMenu* window = bar->addMenu(tr("窗口"));
+    QMenu* window = bar->addMenu(localized("窗口"));
     standard(window, "最小化", actions.minimise, {keys("Ctrl+M")});
     standard(window, "缩放", actions.zoom);
     return bar;

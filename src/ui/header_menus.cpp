@@ -1,5 +1,6 @@
 #include "ui/header_menus.h"
 
+#include "io/paper_error.h"
 #include "ui/icons.h"
 #include "ui/menu_style.h"
 #include "ui/theme.h"
@@ -20,11 +21,6 @@ constexpr qreal kChevron = 10;
 constexpr qreal kPillPadding = 14;
 // The narrowest the name may get: room for a few characters around the ellipsis.
 constexpr qreal kMinimumName = 36;
-
-QString localized(const char* text)
-{
-    return QCoreApplication::translate("Quor", text);
-}
 
 QFont nameFont()
 {

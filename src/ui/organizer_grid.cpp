@@ -1,9 +1,11 @@
 #include "ui/organizer_grid.h"
 
+#include "io/paper_error.h"
 #include "canvas/thumbnail_store.h"
 #include "engine/pdf_document.h"
 #include "ui/organizer_drop.h"
 #include "ui/page_thumbnail.h"
+#include "ui/pages_model.h"
 #include "ui/thumbnail_loader.h"
 #include "ui/menu_style.h"
 #include "ui/theme.h"
@@ -30,11 +32,6 @@ namespace quor {
 
 namespace {
 
-QString translated(const char* text)
-{
-    return QCoreApplication::translate("Quor", text);
-}
-
 // Columns at which the chapter titles are still shown.
 constexpr int kTitledDensity = 5;
 
@@ -42,42 +39,17 @@ constexpr int kTitledDensity = 5;
 
 // --- Model -------------------------------------------------------------------------------------
 
-// One row per page of the open document, reset when the page list changes; it names each cell
-// for assistive technology.
-class OrganizerGrid::Model : public QAbstractListModel {
-public:
-    Model(Workspace& s, OrganizerGrid& grid) : QAbstractListModel(&grid), s_(s), grid_(grid)
-    {
-        connect(&s, &Workspace::pagesChanged, this, [this] {
-            beginResetModel();
-            endResetModel();
-        });
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : s_.count();
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid())
-            return {};
-        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return translated("第 ") + QString::number(index.row() + 1) + translated(" 页，") +
-                   grid_.title(index.row()).value_or(QString());
-        return {};
-    }
-
-private:
-    Workspace& s_;
-    OrganizerGrid& grid_;
-};
-
 // --- OrganizerGrid -----------------------------------------------------------------------------
 
 OrganizerGrid::OrganizerGrid(Workspace& s, QWidget* parent)
-    : QAbstractItemView(parent), s_(s), model_(new Model(s, *this)),
+    : QAbstractItemView(parent), s_(s), model_(new PagesModel(
+          s,
+          [this](int row) {
+              // Each cell is named for assistive technology: its number and chapter title.
+              return localized("第 ") + QString::number(row + 1) + localized(" 页，") +
+                     title(row).value_or(QString());
+          },
+          this)),
       loader_(new ThumbnailLoader(s, DocumentThumbnail::width(PageThumbnail::Layout::grid({})),
                                   this))
 {
@@ -445,13 +417,13 @@ QMenu* OrganizerGrid::contextMenu(int index, QWidget* parent)
     auto* menu = new QMenu(parent);
     styleMenu(*menu);
     Workspace& s = s_;
-    menu->addAction(translated("阅读此页"), this, [this, index] { open(index); });
-    menu->addAction(translated("顺时针旋转"), this, [&s, index] {
+    menu->addAction(localized("阅读此页"), this, [this, index] { open(index); });
+    menu->addAction(localized("顺时针旋转"), this, [&s, index] {
         if (!s.selected().contains(index))
             s.select(index);
         s.rotate(90);
     });
-    menu->addAction(translated("提取为 PDF…"), this, [&s, index] {
+    menu->addAction(localized("提取为 PDF…"), this, [&s, index] {
         if (!s.selected().contains(index))
             s.select(index);
         s.savePanel(true);

@@ -39,6 +39,7 @@ class QMimeData;
 
 namespace quor {
 
+class PagesModel;
 class ThumbnailLoader;
 class Workspace;
 
@@ -104,7 +105,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    class Model;
 
     int cellAt(const QPoint& viewportPoint) const;
     void setTargeted(std::optional<int> index);
@@ -117,7 +117,7 @@ private:
     QImage scaled(const QImage& image, const QSize& pixels);
 
     Workspace& s_;
-    Model* model_;
+    PagesModel* model_;
     ThumbnailLoader* loader_;
     int density_ = 4;
     std::optional<int> targeted_;

@@ -1,5 +1,6 @@
 #include "ui/organizer_toolbar.h"
 
+#include "io/paper_error.h"
 #include "ui/action.h"
 #include "ui/icons.h"
 #include "ui/line.h"
@@ -18,11 +19,6 @@
 namespace quor {
 
 namespace {
-
-QString translated(const char* text)
-{
-    return QCoreApplication::translate("Quor", text);
-}
 
 // The small grid picture between the two column buttons.
 class GridGlyph : public QWidget {
@@ -120,7 +116,7 @@ OrganizerToolbar::OrganizerToolbar(Workspace& s, QWidget* parent) : QWidget(pare
     actionRow->setSpacing(3);
     for (size_t i = 0; i < std::size(kButtons); ++i) {
         const auto command = Command(i);
-        auto* button = new Action(translated(kButtons[i].title), QString::fromLatin1(kButtons[i].symbol),
+        auto* button = new Action(localized(kButtons[i].title), QString::fromLatin1(kButtons[i].symbol),
                                   Action::Options{.label = true}, [this, command] { run(command); },
                                   this);
         actions_.push_back(button);
@@ -131,9 +127,9 @@ OrganizerToolbar::OrganizerToolbar(Workspace& s, QWidget* parent) : QWidget(pare
     row->addLayout(actionRow);
     row->addStretch(1);
 
-    fewer_ = new Action(translated("缩小缩略图"), QStringLiteral("minus"), Action::Options{.size = 12},
+    fewer_ = new Action(localized("缩小缩略图"), QStringLiteral("minus"), Action::Options{.size = 12},
                         [this] { emit densityRequested(density_ + 1); }, this);
-    more_ = new Action(translated("放大缩略图"), QStringLiteral("plus"), Action::Options{.size = 12},
+    more_ = new Action(localized("放大缩略图"), QStringLiteral("plus"), Action::Options{.size = 12},
                        [this] { emit densityRequested(density_ - 1); }, this);
     row->addWidget(fewer_);
     row->addWidget(new GridGlyph(this));
@@ -257,10 +253,10 @@ void OrganizerToolbar::follow()
 {
     const std::set<int>& selected = s_.selected();
     const int count = s_.count();
-    selected_->setText(translated("已选 ") + QString::number(selected.size()) + translated(" 页"));
-    count_->setText(translated("共 ") + QString::number(count) + translated(" 页"));
+    selected_->setText(localized("已选 ") + QString::number(selected.size()) + localized(" 页"));
+    count_->setText(localized("共 ") + QString::number(count) + localized(" 页"));
     const bool all = count > 0 && int(selected.size()) >= count;
-    selectAll_->setText(all ? translated("取消全选") : translated("全选"));
+    selectAll_->setText(all ? localized("取消全选") : localized("全选"));
     selectAll_->updateGeometry();
     for (size_t i = 0; i < actions_.size(); ++i)
         actions_[i]->setEnabled(enabled(Command(i), selected, count));

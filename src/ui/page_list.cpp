@@ -1,6 +1,8 @@
 #include "ui/page_list.h"
 
+#include "io/paper_error.h"
 #include "ui/page_thumbnail.h"
+#include "ui/pages_model.h"
 #include "ui/plain_list.h"
 #include "ui/thumbnail_loader.h"
 #include "workspace/workspace.h"
@@ -18,47 +20,6 @@
 #include <algorithm>
 
 namespace quor {
-
-namespace {
-
-QString translated(const char* text)
-{
-    return QCoreApplication::translate("Quor", text);
-}
-
-}  // namespace
-
-// One row per page of the open document; rows are reset when the page list changes and
-// announced as changed when one page looks different.
-class PageList::Model : public QAbstractListModel {
-public:
-    explicit Model(Workspace& s, QObject* parent) : QAbstractListModel(parent), s_(s)
-    {
-        connect(&s, &Workspace::pagesChanged, this, [this] {
-            beginResetModel();
-            endResetModel();
-        });
-    }
-
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() ? 0 : s_.count();
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid())
-            return {};
-        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return translated("第 %1 页").arg(qlonglong(index.row()) + 1);
-        return {};
-    }
-
-    void pageChanged(int row) { emit dataChanged(index(row), index(row)); }
-
-private:
-    Workspace& s_;
-};
 
 // Paints a row as a sidebar thumbnail cell; the row's rectangle also holds the gap to the next
 // row (and the list's padding above the first and below the last), so the whole list reacts
@@ -102,7 +63,8 @@ private:
 };
 
 PageList::PageList(Workspace& s, QWidget* parent)
-    : QListView(parent), s_(s), model_(new Model(s, this)),
+    : QListView(parent), s_(s), model_(new PagesModel(
+          s, [](int row) { return localized("第 %1 页").arg(qlonglong(row) + 1); }, this)),
       loader_(new ThumbnailLoader(s, DocumentThumbnail::width(PageThumbnail::Layout::sidebar()),
                                   this))
 {
@@ -202,11 +164,11 @@ QMenu* PageList::contextMenu(int row, QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     Workspace& s = s_;
-    menu->addAction(translated("在页面整理中打开"), [&s, row] {
+    menu->addAction(localized("在页面整理中打开"), [&s, row] {
         s.go(row);
         s.switchMode(Mode::organize);
     });
-    menu->addAction(translated("提取此页…"), [&s, row] {
+    menu->addAction(localized("提取此页…"), [&s, row] {
         s.select(row);
         s.savePanel(true);
     });

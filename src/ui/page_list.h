@@ -21,6 +21,7 @@ class QMenu;
 
 namespace quor {
 
+class PagesModel;
 class ThumbnailLoader;
 class Workspace;
 
@@ -54,14 +55,13 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    class Model;
     class Delegate;
 
     void requestVisible();
     void rowArrived(int index);
 
     Workspace& s_;
-    Model* model_;
+    PagesModel* model_;
     ThumbnailLoader* loader_;
     QTimer request_;
     Qt::MouseButton pressed_ = Qt::NoButton;

@@ -1,5 +1,6 @@
 #include "ui/search_panel.h"
 
+#include "io/paper_error.h"
 #include "search/find_session.h"
 #include "ui/action.h"
 #include "ui/icons.h"
@@ -20,11 +21,6 @@
 namespace quor {
 
 namespace {
-
-QString translated(const char* text)
-{
-    return QCoreApplication::translate("Quor", text);
-}
 
 constexpr int kRowPadding = 15;
 constexpr int kRowSpacing = 4;
@@ -78,8 +74,8 @@ public:
     {
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::ArrowCursor);
-        setToolTip(translated("清空"));
-        setAccessibleName(translated("清空"));
+        setToolTip(localized("清空"));
+        setAccessibleName(localized("清空"));
         setFixedSize(kIconSize + 2, kIconSize + 2);
     }
 
@@ -161,7 +157,7 @@ SearchPanel::SearchPanel(Workspace& s, QWidget* parent) : QWidget(parent), s_(s)
     box_ = new FieldBox(*this, searchRow);
     field_ = new QLineEdit(box_);
     field_->setFrame(false);
-    field_->setPlaceholderText(translated("搜索文档"));
+    field_->setPlaceholderText(localized("搜索文档"));
     field_->setFont(Theme::font(13));
     field_->setAttribute(Qt::WA_MacShowFocusRect, false);
     field_->installEventFilter(this);
@@ -175,7 +171,7 @@ SearchPanel::SearchPanel(Workspace& s, QWidget* parent) : QWidget(parent), s_(s)
     boxRow->addWidget(field_, 1);
     boxRow->addWidget(clear_, 0, Qt::AlignVCenter);
 
-    done_ = new TextButton(translated("完成"), searchRow);
+    done_ = new TextButton(localized("完成"), searchRow);
     auto* row = new QHBoxLayout(searchRow);
     row->setContentsMargins(kRowPadding, 0, kRowPadding, 0);
     row->setSpacing(kRowSpacing);
@@ -186,10 +182,10 @@ SearchPanel::SearchPanel(Workspace& s, QWidget* parent) : QWidget(parent), s_(s)
     // Status row.
     auto* statusRow = new QWidget(this);
     statusLine_ = new StatusLine(statusRow);
-    previous_ = new Action(translated("上一处"), QStringLiteral("chevron.up"),
+    previous_ = new Action(localized("上一处"), QStringLiteral("chevron.up"),
                            {.label = false, .active = false, .solid = false, .size = kArrowSize},
                            [&s] { s.selectHit(s.find().hitIndex() - 1); }, statusRow);
-    next_ = new Action(translated("下一处"), QStringLiteral("chevron.down"),
+    next_ = new Action(localized("下一处"), QStringLiteral("chevron.down"),
                        {.label = false, .active = false, .solid = false, .size = kArrowSize},
                        [&s] { s.selectHit(s.find().hitIndex() + 1); }, statusRow);
     auto* status = new QHBoxLayout(statusRow);
@@ -241,10 +237,10 @@ QString SearchPanel::status() const
 {
     const FindSession& find = s_.find();
     if (find.searching())
-        return translated("正在搜索…");
+        return localized("正在搜索…");
     if (!find.hits().empty())
-        return translated("共 %1 处匹配").arg(qlonglong(find.hits().size()));
-    return translated("搜索结果");
+        return localized("共 %1 处匹配").arg(qlonglong(find.hits().size()));
+    return localized("搜索结果");
 }
 
 void SearchPanel::follow()

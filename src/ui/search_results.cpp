@@ -1,5 +1,6 @@
 #include "ui/search_results.h"
 
+#include "io/paper_error.h"
 #include "search/find_session.h"
 #include "signing/ink_palette.h"
 #include "ui/plain_list.h"
@@ -21,11 +22,6 @@
 namespace quor {
 
 namespace {
-
-QString translated(const char* text)
-{
-    return QCoreApplication::translate("Quor", text);
-}
 
 constexpr int kLabelGap = 7;
 constexpr qreal kSnippetLineSpacing = 4;
@@ -119,7 +115,7 @@ public:
         if (role == Qt::DisplayRole)
             return hit.snippet;
         if (role == Qt::AccessibleTextRole)
-            return translated("第 %1 页").arg(qlonglong(hit.index) + 1) + u' ' + hit.snippet;
+            return localized("第 %1 页").arg(qlonglong(hit.index) + 1) + u' ' + hit.snippet;
         return {};
     }
 
@@ -192,7 +188,7 @@ public:
         painter->setPen(Theme::subtle.color());
         painter->drawText(QRectF(inner.left(), inner.top(), inner.width(), labelMetrics.height()),
                           Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                          translated("第 %1 页").arg(qlonglong(hit.index) + 1));
+                          localized("第 %1 页").arg(qlonglong(hit.index) + 1));
 
         QColor foreground = look.foreground.color();
         foreground.setAlphaF(foreground.alphaF() * float(look.foregroundOpacity));
@@ -260,8 +256,8 @@ QString SearchResults::emptyText() const
     const FindSession& find = s_.find();
     if (!find.hits().empty() || find.searching())
         return {};
-    return find.query().isEmpty() ? translated("输入要查找的文字")
-                                  : translated("没有匹配项。扫描件可能没有可检索的文字。");
+    return find.query().isEmpty() ? localized("输入要查找的文字")
+                                  : localized("没有匹配项。扫描件可能没有可检索的文字。");
 }
 
 void SearchResults::paintEvent(QPaintEvent* event)

@@ -1,5 +1,6 @@
 #include "ui/sidebar.h"
 
+#include "io/paper_error.h"
 #include "ui/action.h"
 #include "ui/icons.h"
 #include "ui/outline_list.h"
@@ -16,11 +17,6 @@
 namespace quor {
 
 namespace {
-
-QString translated(const char* text)
-{
-    return QCoreApplication::translate("Quor", text);
-}
 
 constexpr int kHeaderLeading = 18;
 constexpr int kHeaderTrailing = 12;
@@ -108,10 +104,10 @@ Sidebar::Sidebar(Workspace& s, QWidget* parent) : QWidget(parent), s_(s)
 {
     column_ = new QWidget(this);
     header_ = new Header(column_);
-    pagesButton_ = new Action(translated("缩略图"), QStringLiteral("square.grid.2x2"),
+    pagesButton_ = new Action(localized("缩略图"), QStringLiteral("square.grid.2x2"),
                               {.label = false, .active = true, .solid = false, .size = 14},
                               [&s] { s.setOutline(false); }, header_);
-    outlineButton_ = new Action(translated("目录"), QStringLiteral("list.bullet"),
+    outlineButton_ = new Action(localized("目录"), QStringLiteral("list.bullet"),
                                 {.label = false, .active = false, .solid = false, .size = 15},
                                 [&s] { s.setOutline(true); }, header_);
     header_->firstButton = pagesButton_;
@@ -152,10 +148,10 @@ Sidebar::Sidebar(Workspace& s, QWidget* parent) : QWidget(parent), s_(s)
 QString Sidebar::status(const Workspace& s)
 {
     if (s.dirty())
-        return translated("尚未导出");
+        return localized("尚未导出");
     if (s.exportedRevision())
-        return translated("副本已导出");
-    return s.isSample() ? translated("示例文档") : translated("本机文件");
+        return localized("副本已导出");
+    return s.isSample() ? localized("示例文档") : localized("本机文件");
 }
 
 QString Sidebar::title() const
@@ -172,7 +168,7 @@ void Sidebar::follow()
 {
     const bool searching = s_.find().showFind();
     const bool outline = s_.outline();
-    header_->setTitle(outline ? translated("目录") : translated("页面"));
+    header_->setTitle(outline ? localized("目录") : localized("页面"));
     pagesButton_->setActive(!outline);
     outlineButton_->setActive(outline);
     footer_->setText(status(s_));

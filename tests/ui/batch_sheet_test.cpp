@@ -44,6 +44,30 @@ protected:
     }
 };
 
+// How long the event loop stayed away: a timer firing every 10 ms, standing for the window's
+// repaints, records the longest pause between two of its turns.
+class LoopWatch {
+public:
+    LoopWatch()
+    {
+        clock_.start();
+        QObject::connect(&ticker_, &QTimer::timeout, [this] {
+            longestGap_ = std::max(longestGap_, clock_.elapsed() - last_);
+            last_ = clock_.elapsed();
+        });
+        ticker_.start(10);
+    }
+    void stop() { ticker_.stop(); }
+    qint64 elapsed() const { return clock_.elapsed(); }
+    qint64 longestGap() const { return longestGap_; }
+
+private:
+    QElapsedTimer clock_;
+    QTimer ticker_;
+    qint64 last_ = 0;
+    qint64 longestGap_ = 0;
+};
+
 TEST_F(BatchSheetTest, TypedRangesGiveThePagesOrTheHint)
 {
     auto ws = open("report.pdf", 10);
@@ -246,15 +270,7 @@ TEST_F(BatchSheetTest, CancellingHalfWayLeavesNothingAndKeepsTheWindowResponsive
     desktop.openPanelAnswers = {QStringList{parent}};
 
     // A timer stands for the window's repaints: it must keep firing while the job runs.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0, longestGap = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, clock.elapsed() - last);
-        last = clock.elapsed();
-    });
-    ticker.start(10);
+    LoopWatch watch;
     sheet.startExport();
     ASSERT_TRUE(sheet.exporting());
 
@@ -267,14 +283,14 @@ TEST_F(BatchSheetTest, CancellingHalfWayLeavesNothingAndKeepsTheWindowResponsive
     EXPECT_TRUE(sheet.isVisible());
     EXPECT_TRUE(sheet.exporting());
     ASSERT_TRUE(waitUntil([&] { return !sheet.exporting(); }, 20000));
-    ticker.stop();
+    watch.stop();
 
     EXPECT_EQ(sheet.result(), QDialog::Rejected);
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_TRUE(entries(parent).isEmpty()) << entries(parent).join(", ").toStdString();
     EXPECT_FALSE(ws->message());
     EXPECT_TRUE(desktop.revealed.empty());
-    EXPECT_LT(longestGap, 250);
+    EXPECT_LT(watch.longestGap(), 250);
 }
 
 TEST_F(BatchSheetTest, RecognisingAScanRunsBesideTheWindowAndStopsWithinAPage)
@@ -303,29 +319,21 @@ TEST_F(BatchSheetTest, RecognisingAScanRunsBesideTheWindowAndStopsWithinAPage)
     BatchSheet sheet(ws, BatchFormat::searchable);
     sheet.open();
     desktop.openPanelAnswers = {QStringList{parent}};
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0, longestGap = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, clock.elapsed() - last);
-        last = clock.elapsed();
-    });
-    ticker.start(10);
+    LoopWatch watch;
     sheet.startExport();
     ASSERT_TRUE(waitUntil([&] { return sheet.progressText()->text().startsWith("第 1 / 8 页"); },
                           60000));
-    const qint64 firstPage = clock.elapsed();
+    const qint64 firstPage = watch.elapsed();
 
     QTest::mouseClick(sheet.cancelButton(), Qt::LeftButton);
-    const qint64 cancelled = clock.elapsed();
+    const qint64 cancelled = watch.elapsed();
     ASSERT_TRUE(waitUntil([&] { return !sheet.exporting(); }, 60000));
-    const qint64 stopping = clock.elapsed() - cancelled;
-    ticker.stop();
+    const qint64 stopping = watch.elapsed() - cancelled;
+    watch.stop();
 
     EXPECT_EQ(sheet.result(), QDialog::Rejected);
     EXPECT_TRUE(entries(parent).isEmpty()) << entries(parent).join(", ").toStdString();
-    EXPECT_LT(longestGap, 250);
+    EXPECT_LT(watch.longestGap(), 250);
     // Stopped within about one page of recognition.
     EXPECT_LT(stopping, 2 * firstPage + 1000) << firstPage;
 }

@@ -5,10 +5,7 @@
 #include "workspace/workspace_resources.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QTimer>
 #include <QWidget>
 #include <QtTest/QTest>
 
@@ -38,22 +35,6 @@ bool showActive(QWidget& widget)
     widget.activateWindow();
     QApplication::setActiveWindow(&widget);
     return QTest::qWaitForWindowActive(&widget);
-}
-
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        spin(10);
-    return done();
 }
 
 void WidgetTest::SetUp()

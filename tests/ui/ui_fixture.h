@@ -4,6 +4,7 @@
 // and active so that keyboard focus behaves as in the window.
 #pragma once
 
+#include "support/event_loop.h"
 #include "support/scripted_desktop.h"
 #include "workspace/workspace.h"
 
@@ -23,10 +24,8 @@ namespace quor::uitest {
 void writePages(const QString& path, int n);
 // Shows the widget as an active top-level window and waits until it is.
 bool showActive(QWidget& widget);
-// Runs the event loop for ms milliseconds.
-void spin(int ms);
-// Runs the event loop until done() holds or timeoutMs passed; answers done().
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 3000);
+using testing::spin;
+using testing::waitUntil;
 
 class WidgetTest : public ::testing::Test {
 protected:

@@ -7,10 +7,6 @@
 #include "io/file_manager.h"
 #include "workspace/workspace_resources.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
-
 namespace quor::testing {
 
 double lineBaseline(double pageHeight, int line)
@@ -54,22 +50,6 @@ std::vector<PageSpec> plainPages(int n)
         pages.push_back({QSizeF(612, 792), {QStringLiteral("第 %1 页").arg(i),
                                             QStringLiteral("潮水每天大约涨落两次。")}});
     return pages;
-}
-
-void spin(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-bool waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        spin(10);
-    return done();
 }
 
 void WorkspaceTest::SetUp()

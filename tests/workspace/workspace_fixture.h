@@ -3,6 +3,7 @@
 // the committed sample, a signal counter and a bounded wait on the Qt event loop.
 #pragma once
 
+#include "support/event_loop.h"
 #include "support/scripted_desktop.h"
 #include "support/signal_counter.h"
 #include "workspace/workspace.h"
@@ -36,10 +37,6 @@ void writePdf(const QString& path, const std::vector<PageSpec>& pages);
 // n pages of 612 x 792 with the line "第 i 页" (i from 1) and one more line of text.
 std::vector<PageSpec> plainPages(int n);
 
-// Runs the event loop until done() holds or timeoutMs passed; answers done().
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 3000);
-// Runs the event loop for ms milliseconds.
-void spin(int ms);
 
 class WorkspaceTest : public ::testing::Test {
 protected:
