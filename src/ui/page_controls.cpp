@@ -82,6 +82,8 @@ PageControls::PageControls(Workspace& s, QWidget* parent) : QWidget(parent), s_(
     const auto followPage = [this] {
         pager_->setCount(s_.count());
         pager_->setIndex(s_.pageIndex());
+        // More or fewer digits change the bar's width, and the window places the bar.
+        updateGeometry();
     };
     connect(&s, &Workspace::pageIndexChanged, this, followPage);
     connect(&s, &Workspace::pagesChanged, this, followPage);

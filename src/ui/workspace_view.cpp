@@ -71,10 +71,6 @@ ToolRail* WorkspaceView::toolRail()
     if (!toolRail_) {
         toolRail_ = new ToolRail(s_, this);
         toolRail_->hide();
-        // The rail rebuilds its buttons when the mode changes, after the view has laid out
-        // for the new mode (it was made later, so it hears the change later): place it again
-        // for its new size.
-        connect(&s_, &Workspace::modeChanged, this, &WorkspaceView::relayout);
     }
     return toolRail_;
 }
@@ -102,6 +98,15 @@ void WorkspaceView::prepareFirstFrame()
     relayout();
     if (canvas_->isVisibleTo(this))
         canvas_->warmUp();
+}
+
+bool WorkspaceView::event(QEvent* event)
+{
+    // A part whose size changed (the tool rail rebuilt for a mode, the pager for a longer
+    // document) asks its parent to lay out again.
+    if (event->type() == QEvent::LayoutRequest)
+        relayout();
+    return QWidget::event(event);
 }
 
 void WorkspaceView::resizeEvent(QResizeEvent*)

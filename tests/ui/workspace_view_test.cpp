@@ -1,12 +1,14 @@
 // The root view: column widths at the threshold widths, the organiser taking the whole area,
 // the notice letting clicks through, the document dialogs following the workspace, and file
 // drops with their open / combine / append rules and the same-document check.
+#include "support/corpus.h"
 #include "support/scripted_desktop.h"
 #include "ui/batch_sheet.h"
 #include "ui/crop_sheet.h"
 #include "ui/doc_canvas.h"
 #include "ui/file_drop.h"
 #include "ui/inspector.h"
+#include "ui/page_controls.h"
 #include "ui/notice.h"
 #include "ui/organizer.h"
 #include "ui/review_export.h"
@@ -124,6 +126,25 @@ TEST_F(WorkspaceViewTest, ChildrenFollowModeAndWidth)
     s->setInspector(false);
     EXPECT_FALSE(view->inspector()->isVisible());
     EXPECT_TRUE(view->sidebar()->isVisible());
+}
+
+TEST_F(WorkspaceViewTest, PartsThatChangeSizeAreLaidOutAgain)
+{
+    // A longer document widens the page number box of the page controls.
+    const QSize before = view->pageControls()->size();
+    const QString book = dir.filePath("book.pdf");
+    ASSERT_TRUE(QFile::copy(test::corpusPath("009-pdflatex-geotopo/GeoTopo-komprimiert.pdf"), book));
+    s->open(book);
+    QTest::qWait(50);
+    EXPECT_GT(view->pageControls()->width(), before.width());
+    EXPECT_EQ(view->pageControls()->size(), view->pageControls()->sizeHint());
+
+    // The tool rail takes the height of the mode's tools.
+    for (Mode mode : {Mode::annotate, Mode::sign, Mode::annotate}) {
+        s->switchMode(mode);
+        QTest::qWait(50);
+        EXPECT_EQ(view->toolRail()->height(), view->toolRail()->sizeHint().height());
+    }
 }
 
 TEST_F(WorkspaceViewTest, NoticeSitsAboveTheBottomAndLetsClicksThrough)
