@@ -1,11 +1,13 @@
 # Quor: the two promises of the README live here.
 #   make run   installs what is missing, builds and opens Quor
 #   make test  installs what is missing, builds and runs every test
+#   make install   PREFIX=/usr/local (DESTDIR honoured)     make package   the Debian package
 BUILD ?= build
+PREFIX ?= /usr/local
 JOBS ?= 2
 CMAKE_FLAGS ?=
 
-.PHONY: all setup configure build run test bench sanitize clean
+.PHONY: all setup configure build run test bench sanitize install package clean
 
 all: build
 
@@ -25,6 +27,13 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# Writes $(BUILD)/quor_<version>_<arch>.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	bash bench/run_all

@@ -1,6 +1,7 @@
 #include "app/paper_app.h"
 
 #include "app/about_box.h"
+#include "app/launch_arguments.h"
 #include "app/main_menu.h"
 #include "app/paper_window.h"
 #include "app/qt_desktop_services.h"
@@ -67,9 +68,7 @@ PaperApp::~PaperApp()
 
 int PaperApp::run()
 {
-    QStringList files = QApplication::arguments().mid(1);
-    for (QString& file : files)
-        file = QFileInfo(file).absoluteFilePath();
+    const QStringList files = localPathsFromArguments(QApplication::arguments().mid(1));
     instance_ = std::make_unique<SingleInstance>();
     if (instance_->handOver(files))
         return 0;

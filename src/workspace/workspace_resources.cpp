@@ -16,9 +16,17 @@ QString& chosenDirectory()
 
 QString defaultDirectory()
 {
-    // The executable's path without its last two components (the file and its folder).
-    static const QString folder = standardPath(QCoreApplication::applicationFilePath()
-                                               + QStringLiteral("/../../Resources"));
+    // In the build tree: the executable's path without its last two components (the file and
+    // its folder), then "Resources". Installed: <prefix>/share/quor beside <prefix>/bin.
+    static const QString folder = [] {
+        const QString executable = QCoreApplication::applicationFilePath();
+        const QString built = standardPath(executable + QStringLiteral("/../../Resources"));
+        const QString installed = standardPath(executable + QStringLiteral("/../../share/quor"));
+        if (!QFileInfo(built + QStringLiteral("/FieldGuide.pdf")).isFile()
+            && QFileInfo(installed + QStringLiteral("/FieldGuide.pdf")).isFile())
+            return installed;
+        return built;
+    }();
     return folder;
 }
 

@@ -1,5 +1,6 @@
 // Where the application's resources are: the folder "Resources" beside the executable's
-// folder (<prefix>/bin/quor reads <prefix>/Resources). It holds the built-in sample document
+// folder (<build>/bin/quor reads <build>/Resources), or, when that folder has no sample, the
+// installed <prefix>/share/quor beside <prefix>/bin. It holds the built-in sample document
 // "FieldGuide.pdf" and, in builds that ship it, the sample report "Report.pdf", which then
 // replaces the field guide as the sample.
 // Paths are absolute and standardised (no "." or ".." components; symbolic links are kept).

@@ -4,6 +4,7 @@
 #include "app/qt_desktop_services.h"
 #include "modal_driver.h"
 #include "qt_print.h"
+#include "support/input_method.h"
 #include "ui/theme.h"
 
 #include <QClipboard>
@@ -30,6 +31,7 @@ namespace quor {
 namespace {
 
 using testing::ModalDriver;
+using testing::composeChinese;
 
 // The message box's buttons from left to right as shown.
 std::vector<QPushButton*> buttonsLeftToRight(QWidget* box)
@@ -186,6 +188,21 @@ TEST(QtDesktopServicesPrompt, FieldHoldsTheInitialTextSelectedAndFocused)
     EXPECT_EQ(desktop.runTextPrompt(QStringLiteral("编辑批注"), QStringLiteral("旧的文字")),
               std::optional<QString>(QStringLiteral("new")));
     EXPECT_TRUE(checked);
+}
+
+TEST(QtDesktopServicesPrompt, KeepsChineseComposedByAnInputMethod)
+{
+    QtDesktopServices desktop;
+    ModalDriver driver([&](QWidget* dialog) {
+        auto* field = dialog->findChild<QLineEdit*>();
+        ASSERT_NE(field, nullptr);
+        field->end(false);
+        composeChinese(field, QStringLiteral("的批注"));
+        QTest::keyClick(field, Qt::Key_Return);
+    });
+    EXPECT_EQ(desktop.runTextPrompt(QStringLiteral("编辑批注"), QStringLiteral("张三")),
+              std::optional<QString>(QStringLiteral("张三的批注")));
+    EXPECT_TRUE(driver.acted());
 }
 
 TEST(QtDesktopServicesPrompt, AnswersTheTextOnlyWhenConfirmed)
