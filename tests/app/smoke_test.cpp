@@ -1,5 +1,6 @@
 // The real program under Xvfb: it starts, maps one window titled "Quor", and a second `quor
-// FILE` hands FILE to that window and ends with status 0 (no second window). FILE is a page
+// FILE` (a file:// URI, as a desktop entry passes it) hands FILE to that window and ends with
+// status 0 (no second window). FILE is a page
 // filled with red, so the screen shows whether the running window opened it.
 #include "support/corpus.h"
 
@@ -9,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -44,7 +46,10 @@ TEST(RealWindow, StartsOnceAndTakesFilesFromASecondCall)
     if (QStandardPaths::findExecutable("xvfb-run").isEmpty())
         FAIL() << "xvfb-run is missing (scripts/setup installs it)";
     QTemporaryDir dir;
-    const QString red = dir.filePath("红页.pdf");
+    // A folder with a space and a Chinese name, handed over as a desktop entry does: a
+    // percent-encoded file:// URI.
+    QDir(dir.path()).mkpath("文件 夹");
+    const QString red = dir.filePath("文件 夹/红页 1.pdf");
     {
         QFile file(red);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -78,7 +83,7 @@ exit 0
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("QT_QPA_PLATFORM");
     env.insert("QUOR", QUOR_APP_PATH);
-    env.insert("FILE", red);
+    env.insert("FILE", QUrl::fromLocalFile(red).toString(QUrl::FullyEncoded));
     env.insert("OUT", dir.path());
     env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
     run.setProcessEnvironment(env);
