@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -69,6 +71,13 @@ QString filterLabel(const QStringList& extensions)
 }
 
 // The Chinese texts of the labels Qt's own file dialog shows.
+// The user's documents folder, or the home folder where there is none.
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 void labelFileDialog(QFileDialog& dialog, const QString& accept)
 {
     dialog.setLabelText(QFileDialog::LookIn, localized("位置："));
@@ -177,8 +186,9 @@ std::optional<QString> QtDesktopServices::runSavePanel(const SavePanel& panel)
     if (!filter.isEmpty())
         dialog.setNameFilter(filter);
     dialog.setDefaultSuffix(panel.defaultSuffix);
-    if (!panel.directory.isEmpty())
-        dialog.setDirectory(panel.directory);
+    // Without a folder of its own the panel starts in the user's documents, not in whatever
+    // folder the program was started from.
+    dialog.setDirectory(panel.directory.isEmpty() ? documentsFolder() : panel.directory);
     if (!panel.suggestedName.isEmpty())
         dialog.selectFile(panel.suggestedName);
 

@@ -196,6 +196,9 @@ bool Workspace::savePanel(const std::optional<std::set<int>>& selection, const Q
         panel.message = localized("导出包含当前更改的新 PDF。请选择未使用的文件名。");
     }
     panel.suggestedName = withoutExtension(filename()) + suffix;
+    // Copies go beside the document by default; the sample's folder belongs to the program.
+    if (!isSample() && !session_->url().isEmpty())
+        panel.directory = QFileInfo(session_->url()).absolutePath();
     const std::optional<QString> target = desktop_.runSavePanel(panel);
     if (!target || target->isEmpty())
         return false;

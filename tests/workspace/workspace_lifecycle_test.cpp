@@ -204,6 +204,7 @@ TEST_F(LifecycleTest, ExportPanelNamesMessagesAndResults)
     ASSERT_EQ(desktop.savePanels.size(), 1u);
     EXPECT_EQ(desktop.savePanels[0].suggestedName, QString::fromUtf8("季度 报告 - 副本.pdf"));
     EXPECT_EQ(desktop.savePanels[0].prompt, QString::fromUtf8("导出"));
+    EXPECT_EQ(desktop.savePanels[0].directory, QFileInfo(path("季度 报告.pdf")).absolutePath());
     EXPECT_EQ(desktop.savePanels[0].message,
               QString::fromUtf8("导出包含当前更改的新 PDF。请选择未使用的文件名。"));
     EXPECT_EQ(ws->message(), QString::fromUtf8("已导出「全部.pdf」"));
@@ -238,6 +239,7 @@ TEST_F(LifecycleTest, SampleExportNameUsesItsDisplayName)
     EXPECT_FALSE(ws.savePanel());
     ASSERT_EQ(desktop.savePanels.size(), 1u);
     EXPECT_EQ(desktop.savePanels[0].suggestedName, QString::fromUtf8("海岸观察手册 - 副本.pdf"));
+    EXPECT_TRUE(desktop.savePanels[0].directory.isEmpty());  // not the program's own folder
 }
 
 TEST_F(LifecycleTest, ExportIsRefusedWhenTheDocumentChangedWhileThePanelWasUp)
