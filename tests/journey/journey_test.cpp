@@ -420,5 +420,78 @@ TEST_F(Journey, HighlightNoteUndoRedoExportAndQuitThroughTheInstalledProgram)
     EXPECT_EQ(after.out, before.out);
 }
 
+
+// Mean difference between neighbouring pixels (right and below) inside the rectangle: text
+// drawn for the screen's real pixels has crisp edges, text drawn smaller and enlarged has soft
+// ones and scores far lower.
+double edgeEnergy(const QImage& image, const QRect& area)
+{
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    double sum = 0;
+    qint64 count = 0;
+    for (int y = area.top(); y < area.bottom(); ++y) {
+        const uchar* row = grey.constScanLine(y);
+        const uchar* next = grey.constScanLine(y + 1);
+        for (int x = area.left(); x < area.right(); ++x) {
+            sum += qAbs(int(row[x]) - int(row[x + 1])) + qAbs(int(row[x]) - int(next[x]));
+            ++count;
+        }
+    }
+    return count ? sum / double(count) : 0;
+}
+
+// At each scale factor the page on the screen is as sharp as the same page drawn by mutool at
+// the same size in pixels (the window draws pages for the screen's pixels, not its points).
+TEST_F(Journey, PagesAreSharpAtEveryScaleFactor)
+{
+    const QString document = dir.filePath(QStringLiteral("sharp.pdf"));
+    ASSERT_TRUE(QFile::copy(test::corpusPath(kDocument), document));
+    for (const QString& factor : {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")}) {
+        SCOPED_TRACE(factor.toStdString());
+        const QString picture = QStringLiteral("%1/scale-%2.png").arg(artefacts, factor);
+        // A display of its own, large enough for the window at twice the size.
+        const QString script = QStringLiteral(R"(
+"$QUOR" "$FILE" >/dev/null 2>&1 &
+app=$!
+xdotool search --sync --onlyvisible --name '^Quor$' >/dev/null
+sleep 3
+import -window root "$OUT"
+kill $app
+)");
+        QProcess session;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), factor);
+        env.insert(QStringLiteral("QUOR"), QStringLiteral(QUOR_APP_PATH));
+        env.insert(QStringLiteral("FILE"), document);
+        env.insert(QStringLiteral("OUT"), picture);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
+        env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+        session.setProcessEnvironment(env);
+        session.start(QStringLiteral("xvfb-run"), {QStringLiteral("-a"), QStringLiteral("-s"),
+                                                   QStringLiteral("-screen 0 2936x1988x24"),
+                                                   QStringLiteral("bash"), QStringLiteral("-c"), script});
+        ASSERT_TRUE(session.waitForFinished(60000)) << "the session did not end";
+        const QImage screen(picture);
+        ASSERT_FALSE(screen.isNull());
+        const std::optional<QRect> page = pageOnScreen(screen);
+        ASSERT_TRUE(page) << "no page on the screen";
+
+        const QString drawn = dir.filePath(QStringLiteral("mutool-%1.png").arg(factor));
+        ASSERT_EQ(runProgram(QStringLiteral("mutool"), {QStringLiteral("draw"), QStringLiteral("-q"),
+                                                        QStringLiteral("-w"), QString::number(page->width()),
+                                                        QStringLiteral("-o"), drawn, document, QStringLiteral("1")})
+                      .status,
+                  0);
+        const QImage reference(drawn);
+        ASSERT_FALSE(reference.isNull());
+        // The same part of the page in both: its upper half, where the text is.
+        const int h = qMin(page->height(), reference.height()) / 2;
+        const double shown = edgeEnergy(screen, QRect(page->left(), page->top(), page->width(), h));
+        const double expected = edgeEnergy(reference, QRect(0, 0, reference.width(), h));
+        EXPECT_GT(shown, 0.8 * expected) << "the page is blurred: " << shown << " vs " << expected;
+    }
+}
+
 }  // namespace
 }  // namespace quor
