@@ -7,6 +7,7 @@
 #include "io/file_manager.h"
 #include "io/image_encoding.h"
 #include "io/paper_error.h"
+#include "io/staged_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,7 +115,8 @@ class StagingFolder {
 public:
     explicit StagingFolder(const QString& parent)
         : path_(QDir(parent).filePath(QStringLiteral(".quor-")
-                                      + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()))
+                                      + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())),
+          staged_(path_)
     {
         FileManager::createFolder(path_);
         created_ = true;
@@ -144,6 +146,7 @@ public:
 
 private:
     QString path_;
+    StagedFiles::Registration staged_;
     bool created_ = false;
 };
 

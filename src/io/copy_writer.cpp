@@ -6,6 +6,7 @@
 #include "io/crop_match.h"
 #include "io/file_manager.h"
 #include "io/paper_error.h"
+#include "io/staged_files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,6 +83,7 @@ void writeInPlace(const QString& target, const QByteArray& bytes)
 {
     const QString temporary = QDir(QFileInfo(target).absolutePath())
         .filePath(QStringLiteral(".paper-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const StagedFiles::Registration staged(temporary);
     FileManager::writeNewFile(temporary, bytes);
     auto discardTemporary = [&temporary] {
         try {
