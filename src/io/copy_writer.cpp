@@ -140,6 +140,12 @@ void writeCopy(PDFDocument& document, const QSet<QString>& originals, const QStr
     if (selection)
         bytes = extractPages(bytes, pageCount, *selection);
 
+    writeVerified(document, bytes, expected, target, recognizeText);
+}
+
+void writeVerified(PDFDocument& document, const QByteArray& bytes, const std::vector<int>& expected,
+                   const QString& target, bool recognizeText)
+{
     verify(document, bytes, expected, recognizeText);
     writeInPlace(target, bytes);
 }
