@@ -35,6 +35,10 @@ public:
     InterruptWatch(const InterruptWatch&) = delete;
     InterruptWatch& operator=(const InterruptWatch&) = delete;
 
+    // Main's work is over (its messages are written): from now on a signal no longer ends
+    // the process early, so nothing is reported twice.
+    void release() { waiter_.request_stop(); }
+
     // Requested once the first of the watched signals arrived.
     std::stop_token token() const { return source_.get_token(); }
     // The first signal that arrived, or 0.

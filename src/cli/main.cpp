@@ -79,11 +79,13 @@ int dispatch(const QStringList& args, const InterruptWatch& watch)
 int main(int argc, char** argv)
 {
     // First, before any thread exists, so that every thread inherits the blocked signals.
-    const InterruptWatch watch(StagedFiles::removeAll);
+    InterruptWatch watch(StagedFiles::removeAll);
     QStringList args;
     for (int i = 1; i < argc; ++i) {
         args << QFile::decodeName(argv[i]);
     }
     QCoreApplication app(argc, argv);
-    return dispatch(args, watch);
+    const int code = dispatch(args, watch);
+    watch.release();
+    return code;
 }
