@@ -2,7 +2,8 @@
 // document combined from PDF and image files, written through the session's writeCopy exactly
 // as the window's export commands write. The write itself is short and atomic (a hidden
 // temporary file moved into place), so an interrupt is honoured before it starts; once it has
-// started it completes, and the command reports the finished copy.
+// started it completes, and the command reports the finished copy. Reading the document has no
+// such point: an interrupt then ends the process after InterruptWatch's grace period.
 #include "cli/command.h"
 #include "cli/command_support.h"
 #include "cli/console.h"

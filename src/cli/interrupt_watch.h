@@ -7,12 +7,20 @@
 // removing whatever it had staged. SIGPIPE is ignored, so a closed output pipe never kills
 // an export half-way.
 //
+// Some work has no safe point for a long time: reading a large or damaged document, a file
+// that delivers its bytes slowly, one page that takes long to draw. When main has not ended
+// kGracePeriod after the first signal (or at once on a second signal), the waiting thread
+// ends the process itself: it calls `abandon` (which removes what was staged), reports
+// "已取消。" and exits with 128 + the signal number, as the cooperative path does.
+//
 // Ownership: construct exactly one, first thing in main, before any other thread exists; it
-// lives until main returns. Threading: token() and signal() may be read from any thread.
+// lives until main returns. Threading: token() and signal() may be read from any thread;
+// `abandon` runs on the waiting thread while other threads may still be working.
 // Errors: the constructor throws std::system_error when the signal mask cannot be set.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <stop_token>
 #include <thread>
 
@@ -20,10 +28,16 @@ namespace quor::cli {
 
 class InterruptWatch {
 public:
-    InterruptWatch();
+    static constexpr std::chrono::milliseconds kGracePeriod{500};
+
+    explicit InterruptWatch(void (*abandon)() noexcept);
     ~InterruptWatch();
     InterruptWatch(const InterruptWatch&) = delete;
     InterruptWatch& operator=(const InterruptWatch&) = delete;
+
+    // Main's work is over (its messages are written): from now on a signal no longer ends
+    // the process early, so nothing is reported twice.
+    void release() { waiter_.request_stop(); }
 
     // Requested once the first of the watched signals arrived.
     std::stop_token token() const { return source_.get_token(); }
@@ -31,6 +45,9 @@ public:
     int signal() const { return signal_.load(); }
 
 private:
+    [[noreturn]] void endNow(int number) const;
+
+    void (*abandon_)() noexcept;
     std::stop_source source_;
     std::atomic<int> signal_{0};
     std::jthread waiter_;

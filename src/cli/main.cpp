@@ -6,6 +6,7 @@
 #include "cli/exit_codes.h"
 #include "cli/interrupt_watch.h"
 #include "io/paper_error.h"
+#include "io/staged_files.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -78,11 +79,13 @@ int dispatch(const QStringList& args, const InterruptWatch& watch)
 int main(int argc, char** argv)
 {
     // First, before any thread exists, so that every thread inherits the blocked signals.
-    const InterruptWatch watch;
+    InterruptWatch watch(StagedFiles::removeAll);
     QStringList args;
     for (int i = 1; i < argc; ++i) {
         args << QFile::decodeName(argv[i]);
     }
     QCoreApplication app(argc, argv);
-    return dispatch(args, watch);
+    const int code = dispatch(args, watch);
+    watch.release();
+    return code;
 }

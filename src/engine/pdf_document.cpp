@@ -247,9 +247,12 @@ bool PDFDocument::insertPage(const std::shared_ptr<PDFPage>& page, int index)
                 continue;
             ObjRef target;
             auto mapped = map.numbers.find(number);
-            if (mapped != map.numbers.end())
-                target = ObjRef::adopt(pdf_new_indirect(ctx, doc, mapped->second, 0));
-            else
+            if (mapped != map.numbers.end()) {
+                pdf_obj* copied = nullptr;
+                const int copiedNumber = mapped->second;
+                guarded(ctx, [&] { copied = pdf_new_indirect(ctx, doc, copiedNumber, 0); });
+                target = ObjRef::adopt(copied);
+            } else
                 target = detail::graftObject(ctx, map, annotation->handle().obj.get());
             rebound.emplace_back(annotation, std::move(target));
         }

@@ -14,18 +14,35 @@ using detail::attempt;
 using detail::context;
 using detail::ObjRef;
 
+namespace detail {
+
+// What one outline tree has listed so far, shared by all its nodes: the objects already
+// listed and how many entries that makes.
+struct OutlineWalk {
+    std::unordered_set<int> listed;
+    int entries = 0;
+};
+
+}  // namespace detail
+
+using detail::OutlineWalk;
+
 // An outline item dictionary (or the /Outlines dictionary for the root) and its children,
 // read on first request.
 struct PDFOutline::Node {
     ObjRef item;
+    std::shared_ptr<OutlineWalk> walk;
     bool childrenRead = false;
     std::vector<std::shared_ptr<Node>> children;
 };
 
 namespace {
 
-// Outlines are lists linked by /Next; a damaged file may link them in a circle.
-constexpr int kMaxChildren = 100000;
+// Outlines are lists linked by /First and /Next; a damaged or hostile file may link an item
+// back to one listed before, anywhere in the tree (its own list, a parent, another branch).
+// Every object is therefore listed at most once in the whole tree, and the tree holds at most
+// this many entries, so that walking it always ends.
+constexpr int kMaxEntries = 100000;
 
 void readChildren(PDFOutline::Node& node)
 {
@@ -35,18 +52,21 @@ void readChildren(PDFOutline::Node& node)
     pdf_obj* item = nullptr;
     if (!attempt(ctx, [&] { item = pdf_dict_get(ctx, parent, PDF_NAME(First)); }))
         return;
-    std::unordered_set<int> seen;
-    while (item && static_cast<int>(node.children.size()) < kMaxChildren) {
+    OutlineWalk& walk = *node.walk;
+    while (item && walk.entries < kMaxEntries) {
         bool isDict = false;
         int number = 0;
-        attempt(ctx, [&] {
-            isDict = pdf_is_dict(ctx, item);
-            number = pdf_to_num(ctx, item);
-        });
-        if (!isDict || (number > 0 && !seen.insert(number).second))
+        if (!attempt(ctx, [&] {
+                isDict = pdf_is_dict(ctx, item);
+                number = pdf_to_num(ctx, item);
+            }))
             break;
+        if (!isDict || (number > 0 && !walk.listed.insert(number).second))
+            break;
+        ++walk.entries;
         auto child = std::make_shared<PDFOutline::Node>();
         child->item = ObjRef::keep(item);
+        child->walk = node.walk;
         node.children.push_back(std::move(child));
         pdf_obj* next = nullptr;
         if (!attempt(ctx, [&] { next = pdf_dict_get(ctx, item, PDF_NAME(Next)); }))
@@ -156,6 +176,11 @@ std::shared_ptr<PDFOutline> PDFDocument::outlineRoot()
         return nullptr;
     auto node = std::make_shared<PDFOutline::Node>();
     node->item = ObjRef::keep(outlines);
+    node->walk = std::make_shared<OutlineWalk>();
+    int number = 0;
+    attempt(ctx, [&] { number = pdf_to_num(ctx, outlines); });
+    if (number > 0)
+        node->walk->listed.insert(number);
     return std::make_shared<PDFOutline>(shared_from_this(), std::move(node));
 }
 

@@ -7,6 +7,7 @@
 #include "io/file_manager.h"
 #include "io/image_encoding.h"
 #include "io/paper_error.h"
+#include "io/staged_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,9 +98,10 @@ QImage rasterize(const PDFPage& page, double scale)
         || w * h > double(kMaximumPixels)) {
         fail("页面过大，请降低导出分辨率。");
     }
+    // The size is within the limits by now: a page that still gives no image failed to draw.
     const QImage image = page.render(scale, kMaximumPixels);
     if (image.isNull()) {
-        fail("页面过大，请降低导出分辨率。");
+        fail("图片导出失败。");
     }
     if (image.size() != QSize(static_cast<int>(w), static_cast<int>(h))) {
         fail("图片导出失败。");
@@ -114,7 +116,8 @@ class StagingFolder {
 public:
     explicit StagingFolder(const QString& parent)
         : path_(QDir(parent).filePath(QStringLiteral(".quor-")
-                                      + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()))
+                                      + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper())),
+          staged_(path_)
     {
         FileManager::createFolder(path_);
         created_ = true;
@@ -144,6 +147,7 @@ public:
 
 private:
     QString path_;
+    StagedFiles::Registration staged_;
     bool created_ = false;
 };
 
@@ -307,6 +311,20 @@ std::vector<int> BatchExport::parse(const QString& text, int count)
     return {pages.begin(), pages.end()};
 }
 
+void BatchExport::verifyCompressed(const QString& path, int pages)
+{
+    // Read from the bytes rather than opened as a document for the window: a file that does
+    // not read back at all fails the same check instead of reporting itself unreadable.
+    std::shared_ptr<PDFDocument> check;
+    try {
+        check = PDFDocument::fromData(FileManager::readFile(path));
+    } catch (const FileSystemError&) {
+    }
+    if (!check || check->pageCount() != pages) {
+        fail("副本页数校验失败，未写入文件。");
+    }
+}
+
 void BatchExport::write(const QByteArray& data, const QString& folder, std::stop_token stop,
                         const Progress& progress) const
 {
@@ -407,10 +425,7 @@ void BatchExport::write(const QByteArray& data, const QString& folder, std::stop
         const QString path = staging.file(QStringLiteral("Compressed.pdf"));
         compressed->finish();
         compressed.reset();
-        const std::shared_ptr<PDFDocument> check = DocumentIO::read(path);
-        if (check->pageCount() != total) {
-            fail("副本页数校验失败，未写入文件。");
-        }
+        verifyCompressed(path, total);
         if (total == pageCount && fileSize(path) >= data.size()) {
             fail("压缩后文件没有变小，已保留原件，不生成副本。");
         }

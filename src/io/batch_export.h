@@ -41,6 +41,10 @@ struct BatchExport {
     // "请输入有效页码，例如 1-3, 5。" for anything else.
     static std::vector<int> parse(const QString& text, int count);
 
+    // The compressed format's last check: the written file must read back as a document of
+    // exactly `pages` pages. Throws PaperError "副本页数校验失败，未写入文件。" otherwise.
+    static void verifyCompressed(const QString& path, int pages);
+
     // Exports the pages of the snapshot (the bytes of a serialised document) into the new
     // folder at `folder`, which must not exist yet.
     void write(const QByteArray& data, const QString& folder, std::stop_token stop = {},

@@ -6,6 +6,7 @@
 #include "io/crop_match.h"
 #include "io/file_manager.h"
 #include "io/paper_error.h"
+#include "io/staged_files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,6 +83,7 @@ void writeInPlace(const QString& target, const QByteArray& bytes)
 {
     const QString temporary = QDir(QFileInfo(target).absolutePath())
         .filePath(QStringLiteral(".paper-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const StagedFiles::Registration staged(temporary);
     FileManager::writeNewFile(temporary, bytes);
     auto discardTemporary = [&temporary] {
         try {
@@ -138,6 +140,12 @@ void writeCopy(PDFDocument& document, const QSet<QString>& originals, const QStr
     if (selection)
         bytes = extractPages(bytes, pageCount, *selection);
 
+    writeVerified(document, bytes, expected, target, recognizeText);
+}
+
+void writeVerified(PDFDocument& document, const QByteArray& bytes, const std::vector<int>& expected,
+                   const QString& target, bool recognizeText)
+{
     verify(document, bytes, expected, recognizeText);
     writeInPlace(target, bytes);
 }

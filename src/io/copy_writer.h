@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <stop_token>
+#include <vector>
 
 namespace quor {
 
@@ -37,6 +38,17 @@ void writeCopy(PDFDocument& document, const QSet<QString>& originals, const QStr
                const std::optional<std::set<int>>& selection, bool recognizeText,
                std::stop_token stop = {},
                const std::function<void(int done, int total)>& progress = {});
+
+// The last step of writeCopy: checks the bytes of a copy against the document's pages and,
+// when they match, writes them to target. The bytes must read back as a document of exactly
+// expected.size() pages (else PaperError "副本页数校验失败，未写入文件。"), and copy page j
+// must show page expected[j] of the document with the same rotation, a crop box within
+// matchesCrop's tolerance and at least as many annotations (else PaperError "第 N 页的方向、
+// 裁剪或批注校验失败，未写入文件。", N the one-based source page). recognizeText: the copy
+// must also hold some text. Refused bytes are never written; target must not exist yet.
+void writeVerified(PDFDocument& document, const QByteArray& bytes,
+                   const std::vector<int>& expected, const QString& target,
+                   bool recognizeText = false);
 
 }  // namespace DocumentIO
 

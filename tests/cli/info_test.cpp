@@ -1,8 +1,11 @@
 // quor-cli info: pages, marks and outline as the window reads them, and the window's refusals.
 #include "cli/cli_runner.h"
+#include "support/looped_outline.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -67,6 +70,29 @@ TEST(CliInfo, OutlineEntriesCarryDepthAndTargetPage)
     const CliRun text = runCli({"info", corpusFile("014-outlines/mistitled_outlines_example.pdf")});
     EXPECT_TRUE(text.out.contains(QStringLiteral("目录：\n  First（第 2 页）\n    Second（第 2 页）\n")))
         << text.out.toStdString();
+}
+
+TEST(CliInfo, OutlineLinkedInCirclesAnswersAtOnceWithEachEntryOnce)
+{
+    // A few hundred bytes whose entries all lead back to the first one: unbounded, the walk
+    // expands the same entries at every level until memory runs out.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("looped.pdf");
+    writeFile(path, loopedOutlinePdf(8));
+    QElapsedTimer clock;
+    clock.start();
+    const CliRun run = runCli({"info", path, "--json"}, 20'000);
+    ASSERT_TRUE(run.finished) << "still running after 20 s";
+    EXPECT_LT(clock.elapsed(), 10'000);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonArray outline = QJsonDocument::fromJson(run.out.toUtf8()).object()["outline"].toArray();
+    ASSERT_EQ(outline.size(), 8);
+    for (qsizetype i = 0; i < outline.size(); ++i) {
+        const QJsonObject entry = outline[i].toObject();
+        EXPECT_EQ(entry["title"].toString(), QStringLiteral("Item %1").arg(i + 1));
+        EXPECT_EQ(entry["depth"].toInt(), 0);
+        EXPECT_EQ(entry["page"].toInt(), 1);
+    }
 }
 
 TEST(CliInfo, UnreadableEncryptedAndEmptyFilesGiveTheWindowsMessage)

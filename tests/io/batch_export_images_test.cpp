@@ -1,6 +1,7 @@
 // PNG and JPEG page images: names carry page numbers, pixel sizes follow the resolution and
 // the page as shown, the files record the resolution, annotations are drawn, and the pixel
-// limits refuse pages that would need too much memory.
+// limits refuse pages that would need too much memory, while a page that fails to draw is
+// reported as such.
 #include "batch_export_fixtures.h"
 
 #include "engine/pdf_annotation.h"
@@ -8,6 +9,7 @@
 #include "engine/pdf_page.h"
 #include "io/batch_export.h"
 #include "io/paper_error.h"
+#include "support/corpus.h"
 #include "support/paper_failure.h"
 
 #include <QDir>
@@ -116,6 +118,42 @@ TEST(BatchExportImages, PixelLimitsRefuseOversizedPages)
                                                                           parent.filePath(QStringLiteral("out")));
                   }),
                   QStringLiteral("页面过大，请降低导出分辨率。"));
+        EXPECT_TRUE(test::entries(parent.path()).isEmpty());
+    }
+}
+
+// A small page whose content calls a form that calls a form, 300 levels deep: more nesting
+// than the engine draws, so the page fails to draw at any resolution.
+QByteArray undrawablePage()
+{
+    constexpr int kLevels = 300;
+    std::vector<QByteArray> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R"
+        " /Resources << /XObject << /F 5 0 R >> >> >>",
+        test::streamObject("/F Do"),
+    };
+    for (int level = 0; level < kLevels; ++level) {
+        const bool last = level == kLevels - 1;
+        const QByteArray next = QByteArray::number(6 + level);
+        objects.push_back(test::streamObject(
+            last ? "0 0 10 10 re f" : "/F Do",
+            "/Type /XObject /Subtype /Form /BBox [0 0 200 200]"
+                + (last ? QByteArray() : " /Resources << /XObject << /F " + next + " 0 R >> >>")));
+    }
+    return test::buildPdf(objects);
+}
+
+TEST(BatchExportImages, PageThatFailsToDrawIsAnImageFailureNotAPageTooLarge)
+{
+    for (const BatchFormat format : {BatchFormat::png, BatchFormat::jpeg, BatchFormat::compress}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        QTemporaryDir parent;
+        EXPECT_EQ(test::paperFailure([&] {
+                      BatchExport{format, {0}, 1, 72}.write(undrawablePage(), parent.filePath("out"));
+                  }),
+                  QStringLiteral("图片导出失败。"));
         EXPECT_TRUE(test::entries(parent.path()).isEmpty());
     }
 }

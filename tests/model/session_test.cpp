@@ -3,6 +3,7 @@
 // and refreshing only what an edit touched.
 #include "model_test_support.h"
 #include "session_probe.h"
+#include "support/looped_outline.h"
 #include "support/signal_counter.h"
 
 #include "io/document_io.h"
@@ -139,6 +140,22 @@ TEST(DocumentSession, OutlineDeeperThanElevenLevelsIsCut)
     for (int k = 0; k <= kDeepestChapter; ++k) {
         EXPECT_EQ(chapters[k].depth, k);
         EXPECT_EQ(chapters[k].title, QString("L%1").arg(k));
+    }
+}
+
+TEST(DocumentSession, OutlineLinkedBackToEarlierEntriesListsEachEntryOnce)
+{
+    // Every entry's children and the last entry's successor lead back to the first entry: a
+    // walk that only guards each list on its own repeats the eight entries at every level.
+    const auto document = PDFDocument::fromData(test::loopedOutlinePdf(8));
+    ASSERT_TRUE(document);
+    DocumentSession session(document, QDir::temp().filePath("looped.pdf"));
+    const auto& chapters = session.chapters();
+    ASSERT_EQ(chapters.size(), 8u);
+    for (int k = 0; k < 8; ++k) {
+        EXPECT_EQ(chapters[k].title, QString("Item %1").arg(k + 1));
+        EXPECT_EQ(chapters[k].depth, 0);
+        EXPECT_EQ(chapters[k].page, session.pages()[0]->pdf());
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <stdexcept>
+
 namespace quor::test {
 
 QString corpusPath(const QString& relative)
@@ -14,8 +16,10 @@ QString corpusPath(const QString& relative)
 QByteArray corpusBytes(const QString& relative)
 {
     QFile file(corpusPath(relative));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw std::runtime_error("test file missing or unreadable: " + file.fileName().toStdString()
+                                 + " (" + file.errorString().toStdString() + ")");
+    }
     return file.readAll();
 }
 

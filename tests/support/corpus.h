@@ -17,9 +17,12 @@ namespace quor::test {
 
 // The absolute path of a corpus file given relative to the corpus folder.
 QString corpusPath(const QString& relative);
-// The bytes of a corpus file; empty when it cannot be read.
+// The bytes of a corpus file. A file that is missing or cannot be read throws
+// std::runtime_error naming it, which the test reports as its failure (rather than going on
+// with nothing and crashing on it).
 QByteArray corpusBytes(const QString& relative);
-// The corpus file read into a document (from its bytes; the file is never written).
+// The corpus file read into a document (from its bytes; the file is never written); nullptr
+// when the engine cannot read it. Throws as corpusBytes does for a missing file.
 std::shared_ptr<PDFDocument> openCorpus(const QString& relative);
 
 // A complete PDF file from the bodies of objects 1..n (without "n 0 obj"/"endobj"), with a

@@ -10,7 +10,9 @@ namespace quor::detail {
 namespace {
 
 // Everything below runs inside one guarded call: plain pointers only, the map lives in the
-// caller's frame.
+// caller's frame. A MuPDF error leaves by longjmp through all of it, so nothing here may
+// throw a C++ exception (see remember) nor hold an object only a local variable knows of:
+// copies still being filled sit in map.unfinished, which the entry points drop on failure.
 
 // Whether an object may be shared with equal content already in the target: Yes for the
 // object itself, Values for the entries of a resource category dictionary (/Font, /XObject,
@@ -19,6 +21,27 @@ enum class Share { No, Yes, Values };
 
 pdf_obj* copyObject(fz_context* ctx, GraftMap& map, pdf_obj* obj, Share share);
 void carryLinkTarget(fz_context* ctx, GraftMap& map, pdf_obj* source, pdf_obj* copy);
+
+// Changes a map inside MuPDF's error handling: a C++ exception (an allocation failure) must
+// not cross it, so it is caught here and raised again as a MuPDF error once it is handled.
+template <typename Change>
+void remember(fz_context* ctx, Change&& change)
+{
+    bool failed = false;
+    try {
+        change();
+    } catch (...) {
+        failed = true;
+    }
+    if (failed)
+        fz_throw(ctx, FZ_ERROR_MEMORY, "out of memory while copying a page");
+}
+
+// The slot of map.unfinished for the current nesting level.
+pdf_obj*& unfinishedSlot(GraftMap& map)
+{
+    return map.unfinished[static_cast<size_t>(map.depth - 1)];
+}
 
 bool isPageNode(fz_context* ctx, pdf_obj* dict)
 {
@@ -64,6 +87,7 @@ pdf_obj* copyDirect(fz_context* ctx, GraftMap& map, pdf_obj* obj, Share share)
     if (pdf_is_dict(ctx, obj)) {
         int n = pdf_dict_len(ctx, obj);
         pdf_obj* copy = pdf_new_dict(ctx, map.target, n);
+        unfinishedSlot(map) = copy;
         for (int i = 0; i < n; ++i) {
             pdf_obj* key = pdf_dict_get_key(ctx, obj, i);
             pdf_obj* value = pdf_dict_get_val(ctx, obj, i);
@@ -75,14 +99,17 @@ pdf_obj* copyDirect(fz_context* ctx, GraftMap& map, pdf_obj* obj, Share share)
         }
         if (pdf_name_eq(ctx, pdf_dict_get(ctx, obj, PDF_NAME(Subtype)), PDF_NAME(Link)))
             carryLinkTarget(ctx, map, obj, copy);
+        unfinishedSlot(map) = nullptr;
         return copy;
     }
     if (pdf_is_array(ctx, obj)) {
         int n = pdf_array_len(ctx, obj);
         pdf_obj* copy = pdf_new_array(ctx, map.target, n);
+        unfinishedSlot(map) = copy;
         const Share items = share == Share::Values ? Share::Yes : share;
         for (int i = 0; i < n; ++i)
             pdf_array_push_drop(ctx, copy, copyObject(ctx, map, pdf_array_get(ctx, obj, i), items));
+        unfinishedSlot(map) = nullptr;
         return copy;
     }
     // Names, numbers, strings, booleans and null belong to no document.
@@ -156,7 +183,7 @@ int findShared(fz_context* ctx, GraftMap& map, const SharedContent::Key& key)
 pdf_obj* copyShared(fz_context* ctx, GraftMap& map, pdf_obj* obj, pdf_obj* resolved, int number)
 {
     // Marked while its children are copied, so that a reference cycle ends in null.
-    map.numbers.emplace(number, 0);
+    remember(ctx, [&] { map.numbers.emplace(number, 0); });
     fz_buffer* bytes = nullptr;
     pdf_obj* copy = nullptr;
     pdf_obj* ref = nullptr;
@@ -176,11 +203,11 @@ pdf_obj* copyShared(fz_context* ctx, GraftMap& map, pdf_obj* obj, pdf_obj* resol
             ref = pdf_new_indirect(ctx, map.target, target, 0);
             if (bytes)
                 pdf_update_stream(ctx, map.target, ref, bytes, 1);
-            map.shared->objects[key] = target;
+            remember(ctx, [&] { map.shared->objects[key] = target; });
         } else {
             ref = pdf_new_indirect(ctx, map.target, target, 0);
         }
-        map.numbers[number] = target;
+        remember(ctx, [&] { map.numbers[number] = target; });
     }
     fz_always(ctx)
     {
@@ -252,17 +279,12 @@ void carryLinkTarget(fz_context* ctx, GraftMap& map, pdf_obj* source, pdf_obj* c
     putNote(ctx, copy, kLinkTargetKey, PageOrigin{map.serial, pdf_to_num(ctx, page)});
 }
 
-// Objects nested deeper than this (only a damaged or hostile file has them) are cut off
-// rather than copied, so that copying cannot exhaust the stack (nor MuPDF's stack of
-// nested error handlers). After an error the whole copy is abandoned, so the depth is
-// not unwound then.
-constexpr int kMaxDepth = 200;
-
+// After an error the whole copy is abandoned, so the depth is not unwound then.
 pdf_obj* copyObjectAtDepth(fz_context* ctx, GraftMap& map, pdf_obj* obj, Share share);
 
 pdf_obj* copyObject(fz_context* ctx, GraftMap& map, pdf_obj* obj, Share share)
 {
-    if (map.depth >= kMaxDepth)
+    if (map.depth >= kMaxGraftDepth)
         return PDF_NULL;
     ++map.depth;
     pdf_obj* copy = copyObjectAtDepth(ctx, map, obj, share);
@@ -287,14 +309,21 @@ pdf_obj* copyObjectAtDepth(fz_context* ctx, GraftMap& map, pdf_obj* obj, Share s
         && !(pdf_is_dict(ctx, resolved) && isAnnotation(ctx, resolved)))
         return copyShared(ctx, map, obj, resolved, number);
     int copyNumber = pdf_create_object(ctx, map.target);
-    map.numbers.emplace(number, copyNumber);
+    remember(ctx, [&] { map.numbers.emplace(number, copyNumber); });
     pdf_obj* copy = copyDirect(ctx, map, resolved, share);
+    unfinishedSlot(map) = copy;  // until the target holds it
     pdf_update_object(ctx, map.target, copyNumber, copy);
+    unfinishedSlot(map) = nullptr;
     pdf_drop_obj(ctx, copy);
     pdf_obj* ref = pdf_new_indirect(ctx, map.target, copyNumber, 0);
     if (pdf_is_stream(ctx, obj)) {
-        fz_buffer* data = pdf_load_raw_stream_number(ctx, map.source, number);
-        fz_try(ctx) { pdf_update_stream(ctx, map.target, ref, data, 1); }
+        fz_buffer* data = nullptr;
+        fz_var(data);
+        fz_try(ctx)
+        {
+            data = pdf_load_raw_stream_number(ctx, map.source, number);
+            pdf_update_stream(ctx, map.target, ref, data, 1);
+        }
         fz_always(ctx) { fz_drop_buffer(ctx, data); }
         fz_catch(ctx)
         {
@@ -305,17 +334,33 @@ pdf_obj* copyObjectAtDepth(fz_context* ctx, GraftMap& map, pdf_obj* obj, Share s
     return ref;
 }
 
+// Runs a copy; when MuPDF fails in it, the copies it left unfinished are dropped and
+// EngineFailure is thrown.
+template <typename Body>
+void copyGuarded(fz_context* ctx, GraftMap& map, Body&& body)
+{
+    try {
+        guarded(ctx, body);
+    } catch (const EngineFailure&) {
+        for (pdf_obj*& copy : map.unfinished) {
+            pdf_drop_obj(ctx, copy);
+            copy = nullptr;
+        }
+        map.depth = 0;
+        throw;
+    }
+}
+
 }  // namespace
 
 ObjRef graftPage(fz_context* ctx, GraftMap& map, pdf_obj* page)
 {
     pdf_obj* ref = nullptr;
     map.serial = documentSerial(map.source);
-    guarded(ctx, [&] {
+    copyGuarded(ctx, map, [&] {
         int pageNumber = pdf_create_object(ctx, map.target);
         if (pdf_is_indirect(ctx, page))
-            map.numbers.emplace(pdf_to_num(ctx, page), pageNumber);
-        ref = pdf_new_indirect(ctx, map.target, pageNumber, 0);
+            remember(ctx, [&] { map.numbers.emplace(pdf_to_num(ctx, page), pageNumber); });
         pdf_obj* dict = pdf_new_dict(ctx, map.target, 8);
         fz_try(ctx)
         {
@@ -340,14 +385,10 @@ ObjRef graftPage(fz_context* ctx, GraftMap& map, pdf_obj* page)
             if (map.serial && pdf_is_indirect(ctx, page))
                 putNote(ctx, dict, kCopiedFromKey, PageOrigin{map.serial, pdf_to_num(ctx, page)});
             pdf_update_object(ctx, map.target, pageNumber, dict);
+            ref = pdf_new_indirect(ctx, map.target, pageNumber, 0);
         }
         fz_always(ctx) { pdf_drop_obj(ctx, dict); }
-        fz_catch(ctx)
-        {
-            pdf_drop_obj(ctx, ref);
-            ref = nullptr;
-            fz_rethrow(ctx);
-        }
+        fz_catch(ctx) { fz_rethrow(ctx); }
     });
     return ObjRef::adopt(ref);
 }
@@ -356,7 +397,7 @@ ObjRef graftObject(fz_context* ctx, GraftMap& map, pdf_obj* obj)
 {
     pdf_obj* ref = nullptr;
     map.serial = documentSerial(map.source);
-    guarded(ctx, [&] { ref = copyObject(ctx, map, obj, Share::No); });
+    copyGuarded(ctx, map, [&] { ref = copyObject(ctx, map, obj, Share::No); });
     return ObjRef::adopt(ref);
 }
 

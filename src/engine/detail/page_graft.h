@@ -41,6 +41,11 @@ struct SharedContent {
     std::unordered_map<Key, int, KeyHash> objects;  // content -> target object number
 };
 
+// Objects nested deeper than this (only a damaged or hostile file has them) are cut off
+// rather than copied, so that copying cannot exhaust the stack (nor MuPDF's stack of nested
+// error handlers).
+inline constexpr int kMaxGraftDepth = 200;
+
 struct GraftMap {
     pdf_document* source = nullptr;
     pdf_document* target = nullptr;
@@ -48,6 +53,8 @@ struct GraftMap {
     SharedContent* shared = nullptr;       // the target's shared fonts and images, if any
     int depth = 0;                         // nesting of the copy in progress
     std::int64_t serial = 0;               // the source's document serial (set by the calls)
+    // The copies still being filled, one per nesting level (owned; dropped when a copy fails).
+    std::array<pdf_obj*, kMaxGraftDepth> unfinished{};
 };
 
 // The new page object (an indirect reference in the target).
