@@ -9,7 +9,8 @@
 // "step median <ms>", "step worst <ms>", "steps over 16 ms <n>", the same in CPU time of the UI
 // thread ("step cpu median", "step cpu worst <ms> (<receiver class> <event type>)", "steps
 // over 16 ms cpu"; on a shared machine wall time also counts waiting for a processor),
-// "peak <MiB> MiB".
+// "slow step <receiver class> in <its parent's class>, event <type>: <n>" for steps over 8 ms of CPU, "peak <MiB>
+// MiB".
 #include "search/find_session.h"
 #include "ui/search_results.h"
 #include "ui/theme.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMap>
 #include <QThread>
 
 #include <sys/resource.h>
@@ -64,16 +66,24 @@ public:
         const double cpu = threadMs();
         const int type = int(event->type());
         const char* name = receiver->metaObject()->className();
+        const QString parent = receiver->parent()
+                                   ? QString::fromLatin1(receiver->parent()->metaObject()->className())
+                                   : QStringLiteral("-");
         const bool done = QApplication::notify(receiver, event);
         const double took = clock.nsecsElapsed() / 1e6;
         const double used = threadMs() - cpu;
         --depth_;
         steps_.push_back(took);
         cpu_.push_back(used);
+        const QString what = QStringLiteral("%1 in %2, event %3")
+                                 .arg(QString::fromLatin1(name), parent)
+                                 .arg(type);
         if (used > worst_) {
             worst_ = used;
-            worstWhat_ = QStringLiteral("%1 %2").arg(QString::fromLatin1(name)).arg(type);
+            worstWhat_ = what;
         }
+        if (used > 8)
+            slow_[what] += 1;
         return done;
     }
 
@@ -82,6 +92,8 @@ public:
     const std::vector<double>& cpu() const { return cpu_; }
     double worst() const { return worst_; }
     const QString& worstWhat() const { return worstWhat_; }
+    // Steps over 8 ms of CPU by receiver and event type.
+    const QMap<QString, int>& slow() const { return slow_; }
 
 private:
     bool recording_ = false;
@@ -90,6 +102,7 @@ private:
     std::vector<double> cpu_;
     double worst_ = 0;
     QString worstWhat_;
+    QMap<QString, int> slow_;
 };
 
 double ms(const QElapsedTimer& clock)
@@ -181,6 +194,8 @@ int main(int argc, char** argv)
     std::printf("step cpu worst %.2f ms (%s)\n", app.worst(), qPrintable(app.worstWhat()));
     std::printf("steps over 16 ms cpu %ld\n",
                 long(std::count_if(cpu.begin(), cpu.end(), [](double t) { return t > 16; })));
+    for (auto it = app.slow().begin(); it != app.slow().end(); ++it)
+        std::printf("slow step %s: %d\n", qPrintable(it.key()), it.value());
     std::printf("peak %.1f MiB\n", peakMiB());
     return 0;
 }

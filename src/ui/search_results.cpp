@@ -97,7 +97,8 @@ struct Paragraph {
 // before a new search, so a larger count means rows were appended.
 class SearchResults::Model : public QAbstractListModel {
 public:
-    explicit Model(FindSession& find, QObject* parent) : QAbstractListModel(parent), find_(find)
+    explicit Model(FindSession& find, QObject* parent)
+        : QAbstractListModel(parent), find_(find), rows_(int(find.hits().size()))
     {
         connect(&find, &FindSession::hitsChanged, this, &Model::follow);
     }
