@@ -7,7 +7,6 @@
 #include "ui/page_image.h"
 #include "workspace/workspace.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 
