@@ -10,7 +10,10 @@
 //   and 1100 points wide (icons only).
 // Output, one line each: "document <pages> pages", "open <ms>", "first <ms>" (until the
 // first screen of cells is drawn), "frames <n>", "frame median <ms>", "frame worst <ms>" (one scroll step and the
-// event-loop turn that paints it), "frames over 16 ms <n>", "event worst <ms>" (the longest other turn of the event loop meanwhile),
+// event-loop turn that paints it), "frames over 16 ms <n>", the same three in CPU time of the
+// UI thread ("frame cpu median", "frame cpu worst", "frames over 16 ms cpu"; on a shared
+// machine a frame's wall time also counts waiting for a processor), "event worst <ms>" (the
+// longest other turn of the event loop meanwhile),
 // "settle <ms>" (after the scrolling stops at the bottom), "jump settle <ms>" (after a jump
 // to the middle), "cells <1-based pages on screen after the jump, comma separated>", "thumbnail <w>x<h>",
 // "peak <MiB> MiB".
@@ -33,6 +36,7 @@
 #include <QThread>
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -47,6 +51,15 @@ double peakMiB()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
+}
+
+// CPU time of the calling (UI) thread in milliseconds: on a machine shared with other work a
+// frame's wall time also counts the time the thread waited for a processor.
+double threadMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 double ms(const QElapsedTimer& clock)
@@ -177,6 +190,7 @@ int main(int argc, char** argv)
     const int end = bar->maximum();
     const int step = std::max(40, end / 600 + 1);
     std::vector<double> frames;
+    std::vector<double> frameCpu;
     double worstEvent = 0;  // the longest other event-loop turn (arrivals, their repaints)
     QElapsedTimer pace;
     pace.start();
@@ -192,9 +206,11 @@ int main(int argc, char** argv)
         }
         QElapsedTimer frame;
         frame.start();
+        const double cpu = threadMs();
         bar->setValue(std::min(value, end));
         QApplication::processEvents();  // the turn that paints the step (and takes arrivals)
         frames.push_back(ms(frame));
+        frameCpu.push_back(threadMs() - cpu);
         if (value >= end)
             break;
     }
@@ -206,6 +222,11 @@ int main(int argc, char** argv)
     std::printf("frame worst %.2f ms\n", sorted.back());
     std::printf("frames over 16 ms %ld\n",
                 long(std::count_if(sorted.begin(), sorted.end(), [](double t) { return t > 16; })));
+    std::sort(frameCpu.begin(), frameCpu.end());
+    std::printf("frame cpu median %.2f ms\n", frameCpu[frameCpu.size() / 2]);
+    std::printf("frame cpu worst %.2f ms\n", frameCpu.back());
+    std::printf("frames over 16 ms cpu %ld\n",
+                long(std::count_if(frameCpu.begin(), frameCpu.end(), [](double t) { return t > 16; })));
     std::printf("event worst %.2f ms\n", worstEvent);
     std::printf("settle %.1f ms\n", settled);
     // Then a jump to the middle, whose cells the store no longer holds (it keeps the last

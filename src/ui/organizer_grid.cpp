@@ -68,7 +68,6 @@ OrganizerGrid::OrganizerGrid(Workspace& s, QWidget* parent)
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(32);
-    scaled_.setMaxCost(32 * 1024);  // KiB
 
     connect(loader_, &ThumbnailLoader::arrived, this, &OrganizerGrid::cellArrived);
     connect(&s, &Workspace::selectedChanged, viewport(), qOverload<>(&QWidget::update));
@@ -90,9 +89,6 @@ OrganizerGrid::OrganizerGrid(Workspace& s, QWidget* parent)
     request_.setSingleShot(true);
     request_.setInterval(0);
     connect(&request_, &QTimer::timeout, this, &OrganizerGrid::requestVisible);
-    smooth_.setSingleShot(true);
-    smooth_.setInterval(smoothDelay);
-    connect(&smooth_, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
 }
 
 OrganizerGrid::~OrganizerGrid() = default;
@@ -176,6 +172,18 @@ void OrganizerGrid::updateGeometries()
     bar->setPageStep(viewport()->height());
     bar->setRange(0, std::max(0, content - viewport()->height()));
     QAbstractItemView::updateGeometries();
+    updatePixelBox();
+}
+
+void OrganizerGrid::updatePixelBox()
+{
+    const QSizeF frame = geometry().frame();
+    const qreal room = 2 * PageThumbnail::padding;
+    if (frame.width() <= room || frame.height() <= room)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    loader_->setPixelBox(QSize(qFloor((frame.width() - room) * ratio),
+                               qFloor((frame.height() - room) * ratio)));
 }
 
 std::vector<int> OrganizerGrid::visibleCells() const
@@ -216,42 +224,8 @@ void OrganizerGrid::paintEvent(QPaintEvent* event)
             PageThumbnail::Layout::grid(frame, title(index), targeted_ == index);
         const PageThumbnail thumbnail =
             DocumentThumbnail(s_, index, selected.contains(index), layout, loader_).cell();
-        if (thumbnail.isPlaceholder()) {
-            thumbnail.paint(painter, cell);
-            continue;
-        }
-        const QSize pixels =
-            (thumbnail.imageRect(cell).size() * devicePixelRatioF()).toSize().expandedTo({1, 1});
-        PageThumbnail(scaled(thumbnail.image(), pixels), thumbnail.pageNumber(),
-                      thumbnail.selected(), thumbnail.layout())
-            .paint(painter, cell);
+        thumbnail.paint(painter, cell);
     }
-}
-
-QImage OrganizerGrid::scaled(const QImage& image, const QSize& pixels)
-{
-    if (image.size() == pixels)
-        return image;
-    const auto key = [&](bool smooth) {
-        return QStringLiteral("%1-%2x%3-%4")
-            .arg(image.cacheKey())
-            .arg(pixels.width())
-            .arg(pixels.height())
-            .arg(smooth ? 's' : 'f');
-    };
-    if (const QImage* cached = scaled_.object(key(true)))
-        return *cached;
-    // While the grid scrolls, a quick picture; the smooth one once it rests.
-    const bool smooth = !smooth_.isActive();
-    if (!smooth) {
-        if (const QImage* cached = scaled_.object(key(false)))
-            return *cached;
-    }
-    auto* result = new QImage(image.scaled(
-        pixels, Qt::IgnoreAspectRatio, smooth ? Qt::SmoothTransformation : Qt::FastTransformation));
-    const QImage copy = *result;
-    scaled_.insert(key(smooth), result, qMax<qsizetype>(1, result->sizeInBytes() / 1024));
-    return copy;
 }
 
 void OrganizerGrid::requestVisible()
@@ -318,7 +292,6 @@ void OrganizerGrid::hideEvent(QHideEvent* event)
 
 void OrganizerGrid::scrollContentsBy(int dx, int dy)
 {
-    smooth_.start();
     QAbstractItemView::scrollContentsBy(dx, dy);
     request_.start();
 }

@@ -2,8 +2,9 @@
 // columns wide. An item view over a model of the document's pages, painted cell by cell (the
 // grid layout of PageThumbnail), so thousands of pages cost nothing until their rows are on
 // screen. Only the rows on screen, plus one row above and below, ask the ThumbnailLoader for
-// images (never more than the thumbnail store holds); cells without one show a placeholder of
-// the page's shape.
+// images (never more than the thumbnail store holds), rendered off the UI thread at the pixel
+// size the cells draw them (so painting a cell never scales an image); cells without one show
+// a placeholder of the page's shape.
 //
 // The cells are placed by GridGeometry from the grid's own size (the whole width, so the
 // vertical scroll bar lies inside the right padding) and the column count.
@@ -24,7 +25,6 @@
 #include "ui/grid_geometry.h"
 
 #include <QAbstractItemView>
-#include <QCache>
 #include <QImage>
 #include <QPoint>
 #include <QRectF>
@@ -47,9 +47,6 @@ class OrganizerGrid : public QAbstractItemView {
     Q_OBJECT
 
 public:
-    // Milliseconds after the last scroll step before pictures are scaled smoothly.
-    static constexpr int smoothDelay = 150;
-
     explicit OrganizerGrid(Workspace& s, QWidget* parent = nullptr);
     ~OrganizerGrid() override;
 
@@ -114,7 +111,8 @@ private:
     void selectAll() override;
     void requestVisible();
     void cellArrived(int index);
-    QImage scaled(const QImage& image, const QSize& pixels);
+    // Tells the loader the pixel box pictures are drawn in at the current size and density.
+    void updatePixelBox();
 
     Workspace& s_;
     PagesModel* model_;
@@ -122,12 +120,6 @@ private:
     int density_ = 4;
     std::optional<int> targeted_;
     QTimer request_;
-    // Thumbnails scaled to the size they are drawn at, so painting a cell is a plain copy; keyed
-    // by the source image and the size, bounded by bytes.
-    // Scrolling draws quickly scaled pictures and restarts smooth_; when it runs out, the
-    // grid is drawn again with smoothly scaled ones.
-    QCache<QString, QImage> scaled_;
-    QTimer smooth_;
     // The press that may become a click or a drag.
     int pressed_ = -1;
     QPoint pressPoint_;

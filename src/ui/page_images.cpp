@@ -7,7 +7,6 @@
 #include "ui/page_image.h"
 #include "workspace/workspace.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -25,8 +24,8 @@ PageImages::PageImages(Workspace& workspace, QObject* parent)
         const QUuid revision = workspace_.revision();
         if (prefetcher_.revision() == revision)
             return prefetch();
-        if (const std::optional<QByteArray> bytes = document->dataRepresentation()) {
-            prefetcher_.setDocument(revision, *bytes);
+        if (std::optional<DocumentSource> source = DocumentSource::serialised(workspace_)) {
+            prefetcher_.setDocument(std::move(*source));
             ++snapshots_;
             prefetch();
         }
@@ -55,21 +54,17 @@ bool PageImages::handDocumentOver()
     const QUuid revision = workspace_.revision();
     if (prefetcher_.revision() == revision)
         return true;
-    const DocumentSession& session = workspace_.session();
-    const EditHistory& history = session.history();
-    const bool asRead = history.baseline() == revision && !workspace_.isSample()
-        && QFileInfo(session.url()).isFile();
-    if (asRead) {
-        prefetcher_.setDocumentFile(revision, session.url());
+    if (std::optional<DocumentSource> file = DocumentSource::openedFile(workspace_)) {
+        prefetcher_.setDocument(std::move(*file));
         return true;
     }
     constexpr int kShortDocument = 16;
     if (workspace_.count() > kShortDocument)
         return false;
-    const std::optional<QByteArray> bytes = workspace_.document()->dataRepresentation();
+    std::optional<DocumentSource> bytes = DocumentSource::serialised(workspace_);
     if (!bytes)
         return false;
-    prefetcher_.setDocument(revision, *bytes);
+    prefetcher_.setDocument(std::move(*bytes));
     ++snapshots_;
     return true;
 }

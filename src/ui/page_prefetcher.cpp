@@ -1,6 +1,5 @@
 #include "ui/page_prefetcher.h"
 
-#include "engine/pdf_document.h"
 #include "engine/pdf_page.h"
 #include "ui/page_image.h"
 
@@ -20,27 +19,12 @@ PagePrefetcher::~PagePrefetcher()
     worker_.join();
 }
 
-void PagePrefetcher::setDocument(const QUuid& revision, const QByteArray& bytes)
+void PagePrefetcher::setDocument(DocumentSource source)
 {
-    revision_ = revision;
+    revision_ = source.revision;
     {
         std::lock_guard lock(mutex_);
-        pendingBytes_ = bytes;
-        pendingPath_.reset();
-        pendingRevision_ = revision;
-        queue_.clear();
-    }
-    wake_.notify_all();
-}
-
-void PagePrefetcher::setDocumentFile(const QUuid& revision, const QString& path)
-{
-    revision_ = revision;
-    {
-        std::lock_guard lock(mutex_);
-        pendingBytes_.reset();
-        pendingPath_ = path;
-        pendingRevision_ = revision;
+        pending_ = std::move(source);
         queue_.clear();
     }
     wake_.notify_all();
@@ -57,36 +41,24 @@ void PagePrefetcher::request(std::vector<PrefetchRequest> wanted)
 
 void PagePrefetcher::work(std::stop_token stop)
 {
-    std::shared_ptr<PDFDocument> document;
-    QUuid documentRevision;
+    WorkerDocument document;
     while (true) {
         std::unique_lock lock(mutex_);
-        if (!wake_.wait(lock, stop, [this] { return pendingBytes_ || pendingPath_ || !queue_.empty(); }))
+        if (!wake_.wait(lock, stop, [this] { return pending_ || !queue_.empty(); }))
             break;
-        if (pendingBytes_) {
-            const QByteArray bytes = std::move(*pendingBytes_);
-            pendingBytes_.reset();
-            documentRevision = pendingRevision_;
+        if (pending_) {
+            DocumentSource source = std::move(*pending_);
+            pending_.reset();
             lock.unlock();
-            document.reset();
-            document = PDFDocument::fromData(bytes);
-            continue;
-        }
-        if (pendingPath_) {
-            const QString path = std::move(*pendingPath_);
-            pendingPath_.reset();
-            documentRevision = pendingRevision_;
-            lock.unlock();
-            document.reset();
-            document = PDFDocument::fromFile(path);
+            document.open(std::move(source));
             continue;
         }
         const PrefetchRequest next = queue_.front();
         queue_.pop_front();
         lock.unlock();
-        if (!document || next.revision != documentRevision)
+        if (document.revision() != next.revision)
             continue;
-        const auto page = document->pageAt(next.index);
+        const auto page = document.page(next.index);
         if (!page)
             continue;
         const QImage image = renderPageImage(*page, next.key.scale, next.key.ratio);
@@ -96,7 +68,6 @@ void PagePrefetcher::work(std::stop_token stop)
             this, [this, key = next.key, image] { emit rendered(key, image); },
             Qt::QueuedConnection);
     }
-    document.reset();
 }
 
 }  // namespace quor

@@ -2,8 +2,8 @@
 // page finds its image ready.
 //
 // Engine documents belong to the thread that made them, so the worker reads its own copy of
-// the document from bytes that the UI thread hands over (setDocument), and renders pages of
-// that copy by index. Every request names the revision of the bytes its index refers to; a
+// the document (WorkerDocument) from the source the UI thread hands over (setDocument), and
+// renders pages of that copy by index. Every request names the revision of the bytes its index refers to; a
 // request for another revision than the worker holds is dropped. request() replaces the whole
 // list of wanted pages: a page no longer wanted (scrolled away) is never started. Results come
 // back on the UI thread through rendered(); the receiver decides whether it still wants them.
@@ -14,7 +14,8 @@
 // Nothing throws.
 #pragma once
 
-#include <QByteArray>
+#include "ui/worker_document.h"
+
 #include <QImage>
 #include <QObject>
 #include <QUuid>
@@ -49,11 +50,9 @@ public:
     explicit PagePrefetcher(QObject* parent = nullptr);
     ~PagePrefetcher() override;
 
-    // The document later requests refer to, as serialised bytes of the revision.
-    void setDocument(const QUuid& revision, const QByteArray& bytes);
-    // The same, read by the worker from a file that holds exactly that revision (a document
-    // just opened and not changed), so the UI thread need not serialise it.
-    void setDocumentFile(const QUuid& revision, const QString& path);
+    // The document later requests refer to: its revision's bytes, or a file that holds
+    // exactly that revision (a document just opened and not changed).
+    void setDocument(DocumentSource source);
     // The revision last handed over, if any.
     const std::optional<QUuid>& revision() const { return revision_; }
     // Replaces the pages wanted, in the order they should be drawn.
@@ -70,9 +69,7 @@ private:
     // Shared with the worker, guarded by mutex_.
     std::mutex mutex_;
     std::condition_variable_any wake_;
-    std::optional<QByteArray> pendingBytes_;
-    std::optional<QString> pendingPath_;
-    QUuid pendingRevision_;
+    std::optional<DocumentSource> pending_;
     std::deque<PrefetchRequest> queue_;
 
     std::jthread worker_;  // last: started after everything it uses exists

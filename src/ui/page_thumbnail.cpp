@@ -135,7 +135,7 @@ void PageThumbnail::paintPicture(QPainter& painter, const QRectF& picture) const
         if (image_.isNull())
             painter.fillRect(image, Theme::floating.color());
         else
-            painter.drawImage(image, image_);
+            drawImage(painter, image);
         // The page edge, stroked inside the picture.
         painter.setPen(QPen(QColor(0, 0, 0, qRound(255 * (layout_.isGrid() ? 0.1 : 0.13))), 1));
         painter.setBrush(Qt::NoBrush);
@@ -164,6 +164,25 @@ void PageThumbnail::paintPicture(QPainter& painter, const QRectF& picture) const
         Icons::paint(painter, QStringLiteral("checkmark.circle.fill"), badge,
                      Theme::pageSelection.color(), kBadgeSize);
     }
+}
+
+void PageThumbnail::drawImage(QPainter& painter, const QRectF& target) const
+{
+    // An image made for the size it is shown at (within the engine's rounding) is drawn at its
+    // own pixel size from a whole device pixel, which the raster engine copies without
+    // resampling; any other size is scaled smoothly.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const QSizeF pixels = target.size() * ratio;
+    const bool madeForIt = std::abs(pixels.width() - image_.width()) <= 1.5 &&
+                           std::abs(pixels.height() - image_.height()) <= 1.5;
+    if (!madeForIt || painter.transform().type() > QTransform::TxTranslate) {
+        painter.drawImage(target, image_);
+        return;
+    }
+    const QPointF offset(painter.transform().dx(), painter.transform().dy());
+    const QPointF device = (target.topLeft() + offset) * ratio;
+    const QPointF snapped = QPointF(std::round(device.x()), std::round(device.y())) / ratio - offset;
+    painter.drawImage(QRectF(snapped, QSizeF(image_.size()) / ratio), image_);
 }
 
 void PageThumbnail::paintNumber(QPainter& painter, const QRectF& line) const

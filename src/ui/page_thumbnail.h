@@ -74,6 +74,7 @@ private:
     QSizeF shown() const;
     QSizeF imageSize() const;
     void paintPicture(QPainter& painter, const QRectF& picture) const;
+    void drawImage(QPainter& painter, const QRectF& target) const;
     void paintNumber(QPainter& painter, const QRectF& line) const;
 
     QImage image_;

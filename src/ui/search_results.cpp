@@ -97,7 +97,8 @@ struct Paragraph {
 // before a new search, so a larger count means rows were appended.
 class SearchResults::Model : public QAbstractListModel {
 public:
-    explicit Model(FindSession& find, QObject* parent) : QAbstractListModel(parent), find_(find)
+    explicit Model(FindSession& find, QObject* parent)
+        : QAbstractListModel(parent), find_(find), rows_(int(find.hits().size()))
     {
         connect(&find, &FindSession::hitsChanged, this, &Model::follow);
     }
@@ -157,13 +158,29 @@ public:
                          emphasis(text, s_.find().query()));
     }
 
+    // The list lays out every row again whenever rows are appended, so each row's height is
+    // worked out once per list width and kept until the rows are replaced.
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const qreal label = QFontMetricsF(labelFont()).height();
-        const Paragraph text = snippet(index, textWidth(option));
-        const qreal height = 2 * rowPadding + label + kLabelGap + text.height + rowSpacing;
-        return QSize(option.widget ? option.widget->width() : 200, int(std::ceil(height)));
+        const qreal width = textWidth(option);
+        if (width != heightsWidth_) {
+            heights_.clear();
+            heightsWidth_ = width;
+        }
+        const size_t row = size_t(index.row());
+        if (row >= heights_.size())
+            heights_.resize(row + 1, 0);
+        if (heights_[row] == 0) {
+            const qreal label = QFontMetricsF(labelFont()).height();
+            const Paragraph text = snippet(index, width);
+            const qreal height = 2 * rowPadding + label + kLabelGap + text.height + rowSpacing;
+            heights_[row] = int(std::ceil(height));
+        }
+        return QSize(option.widget ? option.widget->width() : 200, heights_[row]);
     }
+
+    // The rows were replaced (a new search): their heights are worked out again.
+    void forgetHeights() { heights_.clear(); }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override
@@ -201,13 +218,18 @@ public:
 
 private:
     Workspace& s_;
+    mutable std::vector<int> heights_;  // by row; 0 where not worked out yet
+    mutable qreal heightsWidth_ = -1;
 };
 
 SearchResults::SearchResults(Workspace& s, QWidget* parent)
     : QListView(parent), s_(s), model_(new Model(s.find(), this))
 {
     setModel(model_);
-    setItemDelegate(new Delegate(s, this));
+    auto* delegate = new Delegate(s, this);
+    setItemDelegate(delegate);
+    connect(model_, &QAbstractItemModel::modelReset, this,
+            [delegate] { delegate->forgetHeights(); });
     makePlainList(*this);
     setMouseTracking(true);
     viewport()->setAttribute(Qt::WA_Hover);

@@ -1,14 +1,13 @@
 #include "ui/thumbnail_loader.h"
 
 #include "canvas/thumbnail_store.h"
-#include "engine/pdf_document.h"
 #include "engine/pdf_page.h"
 #include "model/document_page.h"
+#include "ui/worker_document.h"
 #include "workspace/workspace.h"
 
-#include <QByteArray>
-
 #include <condition_variable>
+#include <cmath>
 #include <deque>
 #include <mutex>
 #include <stop_token>
@@ -16,15 +15,15 @@
 
 namespace quor {
 
-// The render thread. Jobs and document snapshots are handed over under the mutex; the engine
-// document lives only on the thread (made there from the bytes, dropped there).
+// The render thread. Jobs and document sources are handed over under the mutex; the engine
+// document lives only on the thread (opened there, dropped there).
 class ThumbnailLoader::Worker {
 public:
     struct Job {
         int index = 0;
         QUuid pageId;
         QUuid version;
-        int width = 0;
+        QSizeF target;
     };
 
     explicit Worker(ThumbnailLoader& owner)
@@ -37,23 +36,33 @@ public:
         thread_.join();
     }
 
-    // Replaces the queue. A new snapshot, when given, is taken up before the next job; a
-    // snapshot without bytes only releases the current document.
-    void post(std::deque<Job> jobs, std::optional<QByteArray> snapshot)
+    // Replaces the queue. A new source, when given, is taken up before the next job.
+    void post(std::deque<Job> jobs, std::optional<DocumentSource> source)
     {
         {
             std::lock_guard lock(mutex_);
             // The page being rendered is not queued again, unless it is rendered from a
             // document that is about to be replaced.
-            if (busy_ && !snapshot) {
+            if (busy_ && !source) {
                 std::erase_if(jobs, [this](const Job& job) {
                     return job.pageId == current_.pageId && job.version == current_.version &&
-                           job.width == current_.width;
+                           job.target == current_.target;
                 });
             }
             queue_ = std::move(jobs);
-            if (snapshot)
-                snapshot_ = std::move(snapshot);
+            if (source)
+                source_ = std::move(source);
+        }
+        wake_.notify_all();
+    }
+
+    // Empties the queue and drops the document copy.
+    void release()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.clear();
+            release_ = true;
         }
         wake_.notify_all();
     }
@@ -61,25 +70,28 @@ public:
     bool idle() const
     {
         std::lock_guard lock(mutex_);
-        return queue_.empty() && !busy_ && !snapshot_;
+        return queue_.empty() && !busy_ && !source_ && !release_;
     }
 
 private:
     void run(std::stop_token stop)
     {
-        std::shared_ptr<PDFDocument> document;
+        WorkerDocument document;
         while (!stop.stop_requested()) {
             std::unique_lock lock(mutex_);
-            if (!wake_.wait(lock, stop, [this] { return !queue_.empty() || snapshot_; }))
+            if (!wake_.wait(lock, stop,
+                            [this] { return !queue_.empty() || source_ || release_; }))
                 break;
-            if (snapshot_) {
-                const QByteArray bytes = std::move(*snapshot_);
-                snapshot_.reset();
+            if (release_ || source_) {
+                std::optional<DocumentSource> source = std::move(source_);
+                source_.reset();
+                release_ = false;
                 busy_ = true;
                 lock.unlock();
-                document.reset();
-                if (!bytes.isEmpty())
-                    document = PDFDocument::fromData(bytes);
+                if (source)
+                    document.open(std::move(*source));
+                else
+                    document.release();
                 lock.lock();
                 busy_ = false;
                 continue;
@@ -90,24 +102,22 @@ private:
             busy_ = true;
             lock.unlock();
 
-            Result result{job.pageId, job.version, job.width, job.index, QImage()};
-            if (document) {
-                if (const std::shared_ptr<PDFPage> page = document->pageAt(job.index))
-                    result.image = page->thumbnail(ThumbnailStore::pixelSize(job.width));
-            }
+            Result result{job.pageId, job.version, job.target, job.index, QImage()};
+            if (const std::shared_ptr<PDFPage> page = document.page(job.index))
+                result.image = page->thumbnail(job.target);
             emit owner_.finished(result);
 
             lock.lock();
             busy_ = false;
         }
-        document.reset();
     }
 
     ThumbnailLoader& owner_;
     mutable std::mutex mutex_;
     std::condition_variable_any wake_;
     std::deque<Job> queue_;
-    std::optional<QByteArray> snapshot_;
+    std::optional<DocumentSource> source_;
+    bool release_ = false;
     Job current_;
     bool busy_ = false;
     std::jthread thread_;  // last: starts after the fields above exist, stops first
@@ -137,7 +147,7 @@ ThumbnailLoader::ThumbnailLoader(Workspace& s, int width, QObject* parent)
         snapshotRevision_.reset();
         failedRevision_.reset();
         if (worker_)
-            worker_->post({}, QByteArray());
+            worker_->release();
     });
 }
 
@@ -145,6 +155,30 @@ ThumbnailLoader::~ThumbnailLoader()
 {
     // Joins the render thread before the signal it emits goes away.
     worker_.reset();
+}
+
+QSizeF ThumbnailLoader::target() const
+{
+    const QSizeF largest = ThumbnailStore::pixelSize(width_);
+    return box_.isEmpty() ? largest : QSizeF(box_).boundedTo(largest);
+}
+
+void ThumbnailLoader::setPixelBox(QSize box)
+{
+    if (box == box_)
+        return;
+    box_ = box;
+    refresh_.start();
+}
+
+bool ThumbnailLoader::fits(const QImage& image) const
+{
+    // A page fitted into the box fills it in one direction (the engine rounds up, hence the
+    // pixel of slack) and stays inside it in the other.
+    const QSizeF box = target();
+    const qreal w = image.width(), h = image.height();
+    return w <= box.width() + 1 && h <= box.height() + 1 &&
+           (std::abs(w - box.width()) <= 1 || std::abs(h - box.height()) <= 1);
 }
 
 ThumbnailLoader::Picture ThumbnailLoader::picture(int index) const
@@ -155,7 +189,7 @@ ThumbnailLoader::Picture ThumbnailLoader::picture(int index) const
     const std::optional<ThumbnailStore::Cached> cached = s_.thumbnails().cached(page.id(), width_);
     if (!cached)
         return {};
-    return {cached->image, cached->version == page.version()};
+    return {cached->image, cached->version == page.version() && fits(cached->image)};
 }
 
 void ThumbnailLoader::want(std::vector<int> indices)
@@ -174,16 +208,16 @@ void ThumbnailLoader::refresh()
     if (settling_.isActive())
         return;
     const auto& pages = s_.session().pages();
+    const QSizeF target = this->target();
     std::deque<Worker::Job> jobs;
     std::vector<int> indices;
     for (int index : wanted_) {
         if (index < 0 || index >= int(pages.size()))
             continue;
-        const DocumentPage& page = *pages[size_t(index)];
-        const std::optional<ThumbnailStore::Cached> cached = s_.thumbnails().cached(page.id(), width_);
-        if (cached && cached->version == page.version())
+        if (picture(index).current)
             continue;
-        jobs.push_back({index, page.id(), page.version(), width_});
+        const DocumentPage& page = *pages[size_t(index)];
+        jobs.push_back({index, page.id(), page.version(), target});
         indices.push_back(index);
     }
     if (jobs.empty()) {
@@ -192,32 +226,36 @@ void ThumbnailLoader::refresh()
         return;
     }
 
-    std::optional<QByteArray> snapshot;
+    std::optional<DocumentSource> source;
     const QUuid revision = s_.revision();
     if (failedRevision_ == revision) {
         renderHere(indices);
         return;
     }
     if (snapshotRevision_ != revision) {
-        std::optional<QByteArray> bytes = s_.document()->dataRepresentation();
-        if (!bytes || bytes->isEmpty()) {
+        source = DocumentSource::of(s_);
+        if (!source) {
             failedRevision_ = revision;
             renderHere(indices);
             return;
         }
-        snapshot = std::move(bytes);
         snapshotRevision_ = revision;
         ++snapshots_;
     }
     if (!worker_)
         worker_ = std::make_unique<Worker>(*this);
-    worker_->post(std::move(jobs), std::move(snapshot));
+    worker_->post(std::move(jobs), std::move(source));
 }
 
 void ThumbnailLoader::renderHere(const std::vector<int>& indices)
 {
+    const QSizeF target = this->target();
     for (int index : indices) {
-        s_.thumb(index, width_);
+        const DocumentPage& page = *s_.session().pages()[size_t(index)];
+        const QImage image = page.pdf() ? page.pdf()->thumbnail(target) : QImage();
+        if (image.isNull())
+            continue;
+        s_.thumbnails().insert(page.id(), page.version(), width_, image);
         emit arrived(index);
     }
 }
@@ -225,7 +263,7 @@ void ThumbnailLoader::renderHere(const std::vector<int>& indices)
 void ThumbnailLoader::accept(const Result& result)
 {
     rendered_.push_back(result.index);
-    if (result.width != width_ || result.image.isNull())
+    if (result.target != target() || result.image.isNull())
         return;
     const auto& pages = s_.session().pages();
     for (size_t i = 0; i < pages.size(); ++i) {

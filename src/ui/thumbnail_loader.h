@@ -5,14 +5,21 @@
 // their current version in the workspace's thumbnail store and drops every queued page the
 // list no longer shows, so a page scrolled away is never rendered late for nothing (a page
 // already being rendered is finished and cached). Finished images go into the thumbnail store
-// (and so share its cost limit) and are announced with arrived(index).
+// under the loader's width (and so share its cost limit) and are announced with arrived(index).
 //
-// The renderer works on its own engine document, built on its thread from the bytes of the
-// open document; the bytes are taken on the UI thread, only when something has to be rendered
-// and at most once per revision of the document (a revision names one state of the pages).
+// Images are fitted into the store's pixel size for the width, or, once the list gives one
+// (setPixelBox), into the pixel box it draws them in (never larger than the store's size for
+// the width, so an entry never costs more than the store charges for it): the list then
+// paints them without scaling, and scaling never happens on the UI thread. An image made for
+// another box is still returned by picture (not current) and stands in until the new arrives.
+//
+// The renderer works on its own copy of the document (WorkerDocument), read on its thread
+// from the file the document was opened from while it is unchanged, else from the bytes of the
+// open document, taken on the UI thread only when something has to be rendered and at most
+// once per revision (a revision names one state of the pages).
 // Results come back to the UI thread by a queued signal and are kept only when the page (by
-// id) still has the version it was rendered for; anything else is discarded. When the bytes
-// cannot be taken, the wanted pages are rendered on the UI thread through the store instead.
+// id) still has the version it was rendered for, at the box still asked for; anything else is
+// discarded. When no copy can be had, the wanted pages are rendered on the UI thread instead.
 //
 // Ownership: made by a list view with the Workspace, which must outlive it; the destructor
 // stops and joins the render thread. Threading: every public call on the UI thread. Nothing
@@ -21,6 +28,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QTimer>
 #include <QUuid>
 
@@ -43,7 +51,7 @@ public:
     struct Result {
         QUuid pageId;
         QUuid version;
-        int width = 0;
+        QSizeF target;  // the pixel box it was fitted into
         int index = 0;  // the page's index in the document it was rendered from
         QImage image;
     };
@@ -52,9 +60,15 @@ public:
     ~ThumbnailLoader() override;
 
     int width() const { return width_; }
+    // The pixel box images are fitted into from now on (capped at the store's size for the
+    // width); an empty box returns to the store's size.
+    void setPixelBox(QSize box);
+    // The pixel box images are fitted into.
+    QSizeF target() const;
 
     // The stored image of the page at index, and whether it shows the page's current version
-    // (a stale one may be shown until the new one arrives). A null image when there is none.
+    // at the current target size (a stale one may be shown until the new one arrives). A null
+    // image when there is none.
     struct Picture {
         QImage image;
         bool current = false;
@@ -85,9 +99,11 @@ private:
     void refresh();
     void accept(const Result& result);
     void renderHere(const std::vector<int>& indices);
+    bool fits(const QImage& image) const;
 
     Workspace& s_;
     const int width_;
+    QSize box_;
     std::vector<int> wanted_;
     std::optional<QUuid> snapshotRevision_;
     // The revision whose bytes could not be taken; its pages are rendered on the UI thread.

@@ -2,7 +2,7 @@
 // chapter titles, the grid geometry, clicks with Ctrl and Shift, the keyboard, what a page drop
 // does (forward and backward, stale or foreign payloads, a drop onto the selection), a real
 // drag of a cell undone again, a drag while a search is scanning, and thumbnails that load off
-// the UI thread for the cells on screen.
+// the UI thread for the cells on screen, made at the pixel size the cells draw them.
 #include "engine/pdf_document.h"
 #include "engine/pdf_page.h"
 #include "support/corpus.h"
@@ -11,6 +11,7 @@
 #include "ui/organizer_drop.h"
 #include "ui/organizer_grid.h"
 #include "ui/organizer_toolbar.h"
+#include "ui/page_thumbnail.h"
 #include "ui/thumbnail_loader.h"
 #include "ui/workspace_view.h"
 #include "ui_fixture.h"
@@ -533,6 +534,35 @@ TEST_F(OrganizerTest, ThumbnailsArriveForTheCellsOnScreenAndFollowTheCurrentPage
     for (int index : grid().loader().renderedPages())
         EXPECT_TRUE(index < 40 || (index >= cells.front() - 4 && index <= cells.back() + 4))
             << index;
+}
+
+TEST_F(OrganizerTest, ThumbnailsAreMadeAtThePixelSizeTheCellsDrawThem)
+{
+    // Images come from the render thread at the size the cell shows them, so painting never
+    // scales one; after a change of columns the cells get new images of their new size.
+    make(40);
+    for (int density : {4, 6, 5}) {
+        SCOPED_TRACE(density);
+        organizer->setDensity(density);
+        ASSERT_TRUE(waitUntil([this] {
+            const std::vector<int> cells = grid().visibleCells();
+            return !cells.empty() && std::all_of(cells.begin(), cells.end(), [this](int i) {
+                return grid().loader().picture(i).current;
+            });
+        }, 20000));
+        const qreal ratio = grid().devicePixelRatioF();
+        const QSizeF frame = grid().geometry().frame();
+        for (int index : grid().visibleCells()) {
+            const PageThumbnail cell =
+                DocumentThumbnail(*s, index, false, PageThumbnail::Layout::grid(frame),
+                                  &grid().loader())
+                    .cell();
+            ASSERT_FALSE(cell.isPlaceholder()) << index;
+            const QSizeF shown = cell.imageRect(grid().cellRect(index)).size() * ratio;
+            EXPECT_NEAR(cell.image().width(), shown.width(), 1.5) << index;
+            EXPECT_NEAR(cell.image().height(), shown.height(), 1.5) << index;
+        }
+    }
 }
 
 TEST_F(OrganizerTest, EnteringTheModeInTheWindowShowsTheCurrentPagesCell)

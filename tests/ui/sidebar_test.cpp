@@ -296,6 +296,33 @@ TEST_F(SidebarTest, SearchPanelFindsChoosesAndCloses)
     EXPECT_EQ(sidebar->footerText(), "示例文档");
 }
 
+TEST_F(SidebarTest, ResultRowsAreAsTallAsTheirSnippetsSearchAfterSearch)
+{
+    // The list keeps each row's height while rows are appended; a new search replaces the
+    // rows, and their heights must follow the new snippets, as in a list made afresh.
+    openSample();
+    showSidebar(270, 800);
+    s->beginSearch();
+    SearchResults& results = *sidebar->searchPanel()->results();
+    const auto heights = [](SearchResults& list) {
+        std::vector<int> rows;
+        for (int row = 0; row < list.model()->rowCount(); ++row)
+            rows.push_back(list.visualRect(list.model()->index(row, 0)).height());
+        return rows;
+    };
+    for (const char* word : {"潮线", "海", "潮线"}) {
+        SCOPED_TRACE(word);
+        s->updateQuery(QString::fromUtf8(word));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !s->find().searching(); }, 10000));
+        ASSERT_GE(s->find().hits().size(), 2u);
+        SearchResults fresh(*s);
+        fresh.resize(results.size());
+        fresh.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+        EXPECT_EQ(heights(results), heights(fresh));
+    }
+}
+
 TEST(SearchResultsEmphasis, MarksOnlyTheFirstOccurrenceIgnoringCase)
 {
     struct Case {
