@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
@@ -9,9 +10,12 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace quor::ocr {
 
@@ -24,6 +28,49 @@ constexpr const char* kLanguages = "chi_sim+eng";
 // are kept whatever their confidence: for Chinese the confidence is often low on characters
 // that were read correctly.
 constexpr float kMinimumSymbolConfidence = 40.0f;
+
+// Tesseract reads body text best when a line is some 30 pixels high; much larger glyphs get
+// split, dropped from the layout, or read as the wrong script (large Chinese characters come
+// out as strings of Latin capitals). A page whose lines are typically taller than
+// kLargeLineHeight is therefore recognised scaled down to lines of kTargetLineHeight. Smaller
+// text is left alone: thin strokes need every pixel.
+constexpr double kLargeLineHeight = 45;
+constexpr double kTargetLineHeight = 30;
+
+// Lines read with less confidence than this (0..100) are read again on their own, with the
+// line scaled to each of these heights in turn where that shrinks it to at most this part of
+// its size on the page. A line read on its own cannot be confused by its
+// neighbours, and a smaller copy settles glyphs the first reading took apart (the usual
+// failure: a line of large Chinese characters read as Latin capitals with confidence 10-40,
+// where Chinese read well scores 70-95).
+constexpr float kUnsureConfidence = 60.0f;
+constexpr double kRetryLineHeights[] = {kTargetLineHeight, 22};
+constexpr double kRetryMaximumScale = 0.9;
+
+// The median height of the text lines the page's layout shows, or 0 when it has none.
+double typicalLineHeight(tesseract::TessBaseAPI& api)
+{
+    std::unique_ptr<tesseract::PageIterator> layout(api.AnalyseLayout());
+    std::vector<int> heights;
+    if (layout && !layout->Empty(tesseract::RIL_TEXTLINE)) {
+        do {
+            int left = 0;
+            int top = 0;
+            int right = 0;
+            int bottom = 0;
+            if (layout->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)
+                && bottom > top) {
+                heights.push_back(bottom - top);
+            }
+        } while (layout->Next(tesseract::RIL_TEXTLINE));
+    }
+    if (heights.empty()) {
+        return 0;
+    }
+    const auto middle = heights.begin() + std::ptrdiff_t(heights.size() / 2);
+    std::nth_element(heights.begin(), middle, heights.end());
+    return *middle;
+}
 
 bool hasLetterOrNumber(const QString& text)
 {
@@ -65,7 +112,22 @@ QString textAt(const tesseract::ResultIterator& it, tesseract::PageIteratorLevel
     return text ? QString::fromUtf8(text.get()).trimmed() : QString();
 }
 
-QRectF boxAt(const tesseract::ResultIterator& it, tesseract::PageIteratorLevel level)
+// Where the recognised image lies in the caller's: a pixel (x, y) of the recognised image is
+// (x / scale + left, y / scale + top) of the caller's.
+struct Placement {
+    double scale = 1;
+    double left = 0;
+    double top = 0;
+
+    QRectF box(int x0, int y0, int x1, int y1) const
+    {
+        return QRectF(x0 / scale + left, y0 / scale + top, (x1 - x0) / scale, (y1 - y0) / scale);
+    }
+    double y(double recognisedY) const { return recognisedY / scale + top; }
+};
+
+QRectF boxAt(const tesseract::ResultIterator& it, tesseract::PageIteratorLevel level,
+             const Placement& place)
 {
     int left = 0;
     int top = 0;
@@ -74,7 +136,92 @@ QRectF boxAt(const tesseract::ResultIterator& it, tesseract::PageIteratorLevel l
     if (!it.BoundingBox(level, &left, &top, &right, &bottom)) {
         return {};
     }
-    return QRectF(left, top, right - left, bottom - top);
+    return place.box(left, top, right, bottom);
+}
+
+// A line as read, with the recogniser's confidence in it (0..100).
+struct Reading {
+    RecognisedLine line;
+    float confidence = 0;
+};
+
+// Recognises the image the recogniser holds and gives its lines in the caller's image. Empty
+// when recognition fails or is stopped.
+std::vector<Reading> readImage(tesseract::TessBaseAPI& api, const Placement& place,
+                               const std::stop_token& stop)
+{
+    std::vector<Reading> readings;
+    tesseract::ETEXT_DESC monitor;
+    monitor.cancel = &stopRequested;
+    monitor.cancel_this = const_cast<std::stop_token*>(&stop);
+    if (api.Recognize(&monitor) != 0 || stop.stop_requested()) {
+        return readings;
+    }
+    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    if (!it) {
+        return readings;
+    }
+    it->Begin();
+    if (it->Empty(tesseract::RIL_TEXTLINE)) {
+        return readings;
+    }
+    do {
+        Reading reading;
+        RecognisedLine& line = reading.line;
+        reading.confidence = it->Confidence(tesseract::RIL_TEXTLINE);
+        line.box = boxAt(*it, tesseract::RIL_TEXTLINE, place);
+        int x1 = 0;
+        int y1 = 0;
+        int x2 = 0;
+        int y2 = 0;
+        if (it->Baseline(tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2) && x2 != x1) {
+            // Extend the baseline segment to the line box's ends.
+            const double slope = double(y2 - y1) / double(x2 - x1);
+            const double left = (line.box.left() - place.left) * place.scale;
+            const double right = (line.box.right() - place.left) * place.scale;
+            line.baselineLeft = place.y(y1 + slope * (left - x1));
+            line.baselineRight = place.y(y1 + slope * (right - x1));
+        } else {
+            line.baselineLeft = line.baselineRight = line.box.bottom();
+        }
+        // Words of this line: the iterator walks words until the line's last one.
+        while (true) {
+            if (!it->Empty(tesseract::RIL_WORD)) {
+                QString text = textAt(*it, tesseract::RIL_WORD);
+                const QRectF box = boxAt(*it, tesseract::RIL_WORD, place);
+                const bool noise = !hasLetterOrNumber(text)
+                                   && it->Confidence(tesseract::RIL_WORD) < kMinimumSymbolConfidence;
+                if (!text.isEmpty() && !noise && box.width() > 0 && box.height() > 0) {
+                    line.words.push_back({std::move(text), box});
+                }
+            }
+            if (it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD)) {
+                break;
+            }
+            if (!it->Next(tesseract::RIL_WORD)) {
+                break;
+            }
+        }
+        if (!line.words.empty() && line.box.width() > 0 && line.box.height() > 0) {
+            readings.push_back(std::move(reading));
+        }
+    } while (it->Next(tesseract::RIL_TEXTLINE));
+    return readings;
+}
+
+// A copy of the part of the page at scale (smoothly averaged when shrinking); null when it
+// cannot be made.
+QImage scaledPart(const QImage& page, const QRect& part, double scale)
+{
+    const QImage piece = page.copy(part);
+    if (piece.isNull()) {
+        return {};
+    }
+    return piece
+        .scaled(std::max(1, int(std::lround(part.width() * scale))),
+                std::max(1, int(std::lround(part.height() * scale))), Qt::IgnoreAspectRatio,
+                Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_Grayscale8);
 }
 
 }  // namespace
@@ -126,65 +273,65 @@ std::vector<RecognisedLine> TextRecognizer::recognise(const unsigned char* gray,
         return lines;
     }
     keepOpenMPSerial();
+    const QImage page(gray, width, height, stride, QImage::Format_Grayscale8);
+    api_->SetPageSegMode(tesseract::PSM_AUTO);
     api_->SetImage(gray, width, height, 1, stride);
     api_->SetSourceResolution(dpi);
-    tesseract::ETEXT_DESC monitor;
-    monitor.cancel = &stopRequested;
-    monitor.cancel_this = &stop;
-    if (api_->Recognize(&monitor) != 0 || stop.stop_requested()) {
-        api_->Clear();
-        return lines;
-    }
-    std::unique_ptr<tesseract::ResultIterator> it(api_->GetIterator());
-    if (!it) {
-        api_->Clear();
-        return lines;
-    }
-    it->Begin();
-    if (it->Empty(tesseract::RIL_TEXTLINE)) {
-        it.reset();
-        api_->Clear();
-        return lines;
-    }
-    do {
-        RecognisedLine line;
-        line.box = boxAt(*it, tesseract::RIL_TEXTLINE);
-        int x1 = 0;
-        int y1 = 0;
-        int x2 = 0;
-        int y2 = 0;
-        if (it->Baseline(tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2) && x2 != x1) {
-            // Extend the baseline segment to the line box's ends.
-            const double slope = double(y2 - y1) / double(x2 - x1);
-            line.baselineLeft = y1 + slope * (line.box.left() - x1);
-            line.baselineRight = y1 + slope * (line.box.right() - x1);
-        } else {
-            line.baselineLeft = line.baselineRight = line.box.bottom();
+    // Large type is read from a smaller copy of the page; otherwise the layout found here is
+    // reused by the recognition.
+    Placement place;
+    const double lineHeight = typicalLineHeight(*api_);
+    if (lineHeight > kLargeLineHeight) {
+        const double scale = kTargetLineHeight / lineHeight;
+        const QImage smaller = scaledPart(page, page.rect(), scale);
+        if (!smaller.isNull()) {
+            place.scale = scale;
+            api_->SetImage(smaller.constBits(), smaller.width(), smaller.height(), 1,
+                           int(smaller.bytesPerLine()));
+            api_->SetSourceResolution(std::max(1, int(std::lround(dpi * scale))));
         }
-        // Words of this line: the iterator walks words until the line's last one.
-        while (true) {
-            if (!it->Empty(tesseract::RIL_WORD)) {
-                QString text = textAt(*it, tesseract::RIL_WORD);
-                const QRectF box = boxAt(*it, tesseract::RIL_WORD);
-                const bool noise = !hasLetterOrNumber(text)
-                                   && it->Confidence(tesseract::RIL_WORD) < kMinimumSymbolConfidence;
-                if (!text.isEmpty() && !noise && box.width() > 0 && box.height() > 0) {
-                    line.words.push_back({std::move(text), box});
-                }
+    }
+    std::vector<Reading> readings = readImage(*api_, place, stop);
+
+    // Large lines the recogniser is unsure of are read again on their own, at a few smaller
+    // sizes; the most confident reading wins.
+    api_->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    for (Reading& reading : readings) {
+        const QRectF box = reading.line.box;
+        if (reading.confidence >= kUnsureConfidence || stop.stop_requested()) {
+            continue;
+        }
+        // Room around the line for its ascenders, descenders and first and last glyphs.
+        const double margin = 0.25 * box.height();
+        const QRect part = box.adjusted(-2 * margin, -margin, 2 * margin, margin)
+                               .toAlignedRect()
+                               .intersected(page.rect());
+        for (const double target : kRetryLineHeights) {
+            const double scale = target / box.height();
+            if (scale > kRetryMaximumScale || part.isEmpty()) {
+                continue;
             }
-            if (it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD)) {
-                break;
+            const QImage piece = scaledPart(page, part, scale);
+            if (piece.isNull()) {
+                continue;
             }
-            if (!it->Next(tesseract::RIL_WORD)) {
-                break;
+            api_->SetImage(piece.constBits(), piece.width(), piece.height(), 1,
+                           int(piece.bytesPerLine()));
+            api_->SetSourceResolution(std::max(1, int(std::lround(dpi * scale))));
+            std::vector<Reading> again =
+                readImage(*api_, Placement{scale, double(part.left()), double(part.top())}, stop);
+            if (again.size() == 1 && again.front().confidence > reading.confidence) {
+                reading = std::move(again.front());
             }
         }
-        if (!line.words.empty() && line.box.width() > 0 && line.box.height() > 0) {
-            lines.push_back(std::move(line));
-        }
-    } while (it->Next(tesseract::RIL_TEXTLINE));
-    it.reset();
+    }
     api_->Clear();
+    if (stop.stop_requested()) {
+        return lines;
+    }
+    for (Reading& reading : readings) {
+        lines.push_back(std::move(reading.line));
+    }
     return lines;
 }
 
