@@ -15,6 +15,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace quor::ocr {
@@ -46,12 +47,24 @@ constexpr double kTargetLineHeight = 30;
 constexpr float kUnsureConfidence = 60.0f;
 constexpr double kRetryLineHeights[] = {kTargetLineHeight, 22};
 constexpr double kRetryMaximumScale = 0.9;
+constexpr double kRowGapPerHeight = 0.5;
 
-// The median height of the text lines the page's layout shows, or 0 when it has none.
+// Ink beside a line of large type: a column of its band with at least kInkPixels pixels darker
+// than kInkLevel. Ink reaching more than kInkSlackPerHeight of the line height past the line's
+// ends, with gaps under kInkGapPerHeight, is a glyph the layout left out.
+constexpr unsigned char kInkLevel = 100;
+constexpr int kInkPixels = 3;
+constexpr double kInkGapPerHeight = 0.6;
+constexpr double kInkSlackPerHeight = 0.5;
+
+// The typical height of the text lines the page's layout shows, or 0 when it has none: the
+// median weighted by line width, so that the fragments a layout of large type breaks into
+// (single glyphs, parts of glyphs) do not outweigh the lines of text.
 double typicalLineHeight(tesseract::TessBaseAPI& api)
 {
     std::unique_ptr<tesseract::PageIterator> layout(api.AnalyseLayout());
-    std::vector<int> heights;
+    std::vector<std::pair<int, int>> lines;  // height, width
+    long long total = 0;
     if (layout && !layout->Empty(tesseract::RIL_TEXTLINE)) {
         do {
             int left = 0;
@@ -59,17 +72,21 @@ double typicalLineHeight(tesseract::TessBaseAPI& api)
             int right = 0;
             int bottom = 0;
             if (layout->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)
-                && bottom > top) {
-                heights.push_back(bottom - top);
+                && bottom > top && right > left) {
+                lines.emplace_back(bottom - top, right - left);
+                total += right - left;
             }
         } while (layout->Next(tesseract::RIL_TEXTLINE));
     }
-    if (heights.empty()) {
-        return 0;
+    std::sort(lines.begin(), lines.end());
+    long long width = 0;
+    for (const auto& [height, lineWidth] : lines) {
+        width += lineWidth;
+        if (2 * width >= total) {
+            return height;
+        }
     }
-    const auto middle = heights.begin() + std::ptrdiff_t(heights.size() / 2);
-    std::nth_element(heights.begin(), middle, heights.end());
-    return *middle;
+    return 0;
 }
 
 bool hasLetterOrNumber(const QString& text)
@@ -209,6 +226,36 @@ std::vector<Reading> readImage(tesseract::TessBaseAPI& api, const Placement& pla
     return readings;
 }
 
+// The readings from first on (not yet taken) that sit on one row with it: they overlap it
+// vertically by at least half the smaller height and follow with gaps of at most
+// kRowGapPerHeight of the line height. A layout of large type often splits a line into such
+// pieces. Marks them taken; first comes first.
+std::vector<std::size_t> rowOf(const std::vector<Reading>& readings, std::vector<bool>& taken,
+                               std::size_t first)
+{
+    std::vector<std::size_t> row{first};
+    taken[first] = true;
+    QRectF box = readings[first].line.box;
+    bool grew = true;
+    while (grew) {
+        grew = false;
+        for (std::size_t k = first + 1; k < readings.size(); ++k) {
+            const QRectF other = readings[k].line.box;
+            const double overlap = std::min(box.bottom(), other.bottom()) - std::max(box.top(), other.top());
+            const double gap = std::max(other.left() - box.right(), box.left() - other.right());
+            if (taken[k] || overlap < 0.5 * std::min(box.height(), other.height())
+                || gap > kRowGapPerHeight * box.height()) {
+                continue;
+            }
+            row.push_back(k);
+            taken[k] = true;
+            box = box.united(other);
+            grew = true;
+        }
+    }
+    return row;
+}
+
 // A copy of the part of the page at scale (smoothly averaged when shrinking); null when it
 // cannot be made.
 QImage scaledPart(const QImage& page, const QRect& part, double scale)
@@ -222,6 +269,104 @@ QImage scaledPart(const QImage& page, const QRect& part, double scale)
                 std::max(1, int(std::lround(part.height() * scale))), Qt::IgnoreAspectRatio,
                 Qt::SmoothTransformation)
         .convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The line in box of page read again on its own at each of the retry sizes that shrink it:
+// the most confident reading if it beats confidence, else an empty reading.
+Reading readAgain(tesseract::TessBaseAPI& api, const QImage& page, const QRectF& box, int dpi,
+                  float confidence, const std::stop_token& stop)
+{
+    Reading best;
+    best.confidence = confidence;
+    // Room around the line for its ascenders, descenders and first and last glyphs.
+    const double margin = 0.25 * box.height();
+    const QRect part = box.adjusted(-2 * margin, -margin, 2 * margin, margin)
+                           .toAlignedRect()
+                           .intersected(page.rect());
+    for (const double target : kRetryLineHeights) {
+        const double scale = target / box.height();
+        if (scale > kRetryMaximumScale || part.isEmpty() || stop.stop_requested()) {
+            continue;
+        }
+        const QImage piece = scaledPart(page, part, scale);
+        if (piece.isNull()) {
+            continue;
+        }
+        api.SetImage(piece.constBits(), piece.width(), piece.height(), 1,
+                     int(piece.bytesPerLine()));
+        api.SetSourceResolution(std::max(1, int(std::lround(dpi * scale))));
+        std::vector<Reading> again =
+            readImage(api, Placement{scale, double(part.left()), double(part.top())}, stop);
+        if (again.size() == 1 && again.front().confidence > best.confidence) {
+            best = std::move(again.front());
+        }
+    }
+    if (best.line.words.empty()) {
+        best.confidence = 0;
+    }
+    return best;
+}
+
+// The number of characters in the line's words.
+qsizetype characters(const RecognisedLine& line)
+{
+    qsizetype count = 0;
+    for (const RecognisedWord& word : line.words) {
+        count += word.text.size();
+    }
+    return count;
+}
+
+// The line's box widened over the ink that continues it to the left and right: columns of
+// the line's band holding dark pixels, with gaps narrower than kInkGapPerHeight of its height
+// (the space between glyphs). The box itself when no more than kInkSlackPerHeight lies beyond.
+QRectF withInkBeside(const QImage& page, const QRectF& box)
+{
+    const double height = box.height();
+    const int top = std::clamp(int(box.top() + 0.1 * height), 0, page.height() - 1);
+    const int bottom = std::clamp(int(box.bottom() - 0.1 * height), top + 1, page.height());
+    const auto inked = [&](int x) {
+        int dark = 0;
+        for (int y = top; y < bottom; ++y) {
+            dark += page.constScanLine(y)[x] < kInkLevel;
+        }
+        return dark >= kInkPixels;
+    };
+    const int gap = std::max(1, int(kInkGapPerHeight * height));
+    const auto reach = [&](int from, int step) {
+        int last = from;
+        for (int x = from + step, blank = 0; x >= 0 && x < page.width() && blank <= gap; x += step) {
+            if (inked(x)) {
+                last = x;
+                blank = 0;
+            } else {
+                ++blank;
+            }
+        }
+        return last;
+    };
+    const int left = reach(std::clamp(int(box.left()), 0, page.width() - 1), -1);
+    const int right = reach(std::clamp(int(box.right()), 0, page.width() - 1), 1);
+    const double slack = kInkSlackPerHeight * height;
+    if (box.left() - left <= slack && right - box.right() <= slack) {
+        return box;
+    }
+    return QRectF(QPointF(std::min<double>(left, box.left()), box.top()),
+                  QPointF(std::max<double>(right + 1, box.right()), box.bottom()));
+}
+
+// The pieces of one row, left to right, as one line.
+Reading joined(std::vector<Reading> pieces)
+{
+    Reading row = std::move(pieces.front());
+    for (std::size_t k = 1; k < pieces.size(); ++k) {
+        RecognisedLine& piece = pieces[k].line;
+        row.line.box = row.line.box.united(piece.box);
+        row.line.baselineRight = piece.baselineRight;
+        row.line.words.insert(row.line.words.end(), std::make_move_iterator(piece.words.begin()),
+                              std::make_move_iterator(piece.words.end()));
+    }
+    return row;
 }
 
 }  // namespace
@@ -293,38 +438,62 @@ std::vector<RecognisedLine> TextRecognizer::recognise(const unsigned char* gray,
     }
     std::vector<Reading> readings = readImage(*api_, place, stop);
 
-    // Large lines the recogniser is unsure of are read again on their own, at a few smaller
-    // sizes; the most confident reading wins.
+    // A row the layout split into pieces becomes one line again; the pieces of large type the
+    // recogniser is unsure of are read again on their own, at a few smaller sizes, and the
+    // most confident reading wins.
     api_->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
-    for (Reading& reading : readings) {
-        const QRectF box = reading.line.box;
-        if (reading.confidence >= kUnsureConfidence || stop.stop_requested()) {
+    std::vector<bool> taken(readings.size(), false);
+    std::vector<Reading> reread;
+    for (std::size_t first = 0; first < readings.size(); ++first) {
+        if (taken[first]) {
             continue;
         }
-        // Room around the line for its ascenders, descenders and first and last glyphs.
-        const double margin = 0.25 * box.height();
-        const QRect part = box.adjusted(-2 * margin, -margin, 2 * margin, margin)
-                               .toAlignedRect()
-                               .intersected(page.rect());
-        for (const double target : kRetryLineHeights) {
-            const double scale = target / box.height();
-            if (scale > kRetryMaximumScale || part.isEmpty()) {
+        std::vector<std::size_t> row = rowOf(readings, taken, first);
+        std::sort(row.begin(), row.end(), [&](std::size_t a, std::size_t b) {
+            return readings[a].line.box.left() < readings[b].line.box.left();
+        });
+        std::vector<Reading> pieces;
+        for (std::size_t i = 0; i < row.size();) {
+            if (readings[row[i]].confidence >= kUnsureConfidence) {
+                pieces.push_back(std::move(readings[row[i]]));
+                ++i;
                 continue;
             }
-            const QImage piece = scaledPart(page, part, scale);
-            if (piece.isNull()) {
-                continue;
+            // Neighbouring unsure pieces are read again as one.
+            std::size_t end = i;
+            QRectF span;
+            double weighted = 0;
+            double widths = 0;
+            for (; end < row.size() && readings[row[end]].confidence < kUnsureConfidence; ++end) {
+                const Reading& piece = readings[row[end]];
+                span = span.isNull() ? piece.line.box : span.united(piece.line.box);
+                weighted += piece.confidence * piece.line.box.width();
+                widths += piece.line.box.width();
             }
-            api_->SetImage(piece.constBits(), piece.width(), piece.height(), 1,
-                           int(piece.bytesPerLine()));
-            api_->SetSourceResolution(std::max(1, int(std::lround(dpi * scale))));
-            std::vector<Reading> again =
-                readImage(*api_, Placement{scale, double(part.left()), double(part.top())}, stop);
-            if (again.size() == 1 && again.front().confidence > reading.confidence) {
-                reading = std::move(again.front());
+            Reading better = readAgain(*api_, page, span, dpi,
+                                       widths > 0 ? float(weighted / widths) : 0, stop);
+            if (!better.line.words.empty()) {
+                pieces.push_back(std::move(better));
+            } else {
+                for (std::size_t k = i; k < end; ++k) {
+                    pieces.push_back(std::move(readings[row[k]]));
+                }
+            }
+            i = end;
+        }
+        Reading line = joined(std::move(pieces));
+        // Large glyphs at a line's ends are sometimes left out of the layout altogether; ink
+        // beside the line means the line is read again with it.
+        const QRectF inked = withInkBeside(page, line.line.box);
+        if (place.scale < 1 && inked != line.line.box && !stop.stop_requested()) {
+            Reading longer = readAgain(*api_, page, inked, dpi, kUnsureConfidence, stop);
+            if (characters(longer.line) > characters(line.line)) {
+                line = std::move(longer);
             }
         }
+        reread.push_back(std::move(line));
     }
+    readings = std::move(reread);
     api_->Clear();
     if (stop.stop_requested()) {
         return lines;
