@@ -73,7 +73,17 @@ double typicalLineHeight(tesseract::TessBaseAPI& api)
             int bottom = 0;
             if (layout->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)
                 && bottom > top && right > left) {
-                lines.emplace_back(bottom - top, right - left);
+                // A line fed askew has a taller box than its glyphs: take off the baseline's rise.
+                int x1 = 0;
+                int y1 = 0;
+                int x2 = 0;
+                int y2 = 0;
+                int rise = 0;
+                if (layout->Baseline(tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2) && x2 != x1) {
+                    rise = int(std::lround(std::abs(double(y2 - y1) / double(x2 - x1))
+                                           * (right - left)));
+                }
+                lines.emplace_back(std::max(1, bottom - top - rise), right - left);
                 total += right - left;
             }
         } while (layout->Next(tesseract::RIL_TEXTLINE));
@@ -271,20 +281,27 @@ QImage scaledPart(const QImage& page, const QRect& part, double scale)
         .convertToFormat(QImage::Format_Grayscale8);
 }
 
-// The line in box of page read again on its own at each of the retry sizes that shrink it:
+// The height of the line's glyphs: its box's height less the rise of a skewed baseline.
+double glyphHeight(const RecognisedLine& line)
+{
+    return std::max(1.0, line.box.height() - std::abs(line.baselineRight - line.baselineLeft));
+}
+
+// The line in box of page, with glyphs height pixels high, read again on its own at each of
+// the retry sizes that shrink it:
 // the most confident reading if it beats confidence, else an empty reading.
-Reading readAgain(tesseract::TessBaseAPI& api, const QImage& page, const QRectF& box, int dpi,
-                  float confidence, const std::stop_token& stop)
+Reading readAgain(tesseract::TessBaseAPI& api, const QImage& page, const QRectF& box,
+                  double height, int dpi, float confidence, const std::stop_token& stop)
 {
     Reading best;
     best.confidence = confidence;
     // Room around the line for its ascenders, descenders and first and last glyphs.
-    const double margin = 0.25 * box.height();
+    const double margin = 0.25 * height;
     const QRect part = box.adjusted(-2 * margin, -margin, 2 * margin, margin)
                            .toAlignedRect()
                            .intersected(page.rect());
     for (const double target : kRetryLineHeights) {
-        const double scale = target / box.height();
+        const double scale = target / height;
         if (scale > kRetryMaximumScale || part.isEmpty() || stop.stop_requested()) {
             continue;
         }
@@ -318,13 +335,12 @@ qsizetype characters(const RecognisedLine& line)
 }
 
 // The line's box widened over the ink that continues it to the left and right: columns of
-// the line's band holding dark pixels, with gaps narrower than kInkGapPerHeight of its height
-// (the space between glyphs). The box itself when no more than kInkSlackPerHeight lies beyond.
-QRectF withInkBeside(const QImage& page, const QRectF& box)
+// the line's band holding dark pixels, with gaps narrower than kInkGapPerHeight of its glyphs'
+// height (the space between glyphs). The box itself when no more than kInkSlackPerHeight lies beyond.
+QRectF withInkBeside(const QImage& page, const QRectF& box, double height)
 {
-    const double height = box.height();
-    const int top = std::clamp(int(box.top() + 0.1 * height), 0, page.height() - 1);
-    const int bottom = std::clamp(int(box.bottom() - 0.1 * height), top + 1, page.height());
+    const int top = std::clamp(int(box.top() + 0.1 * box.height()), 0, page.height() - 1);
+    const int bottom = std::clamp(int(box.bottom() - 0.1 * box.height()), top + 1, page.height());
     const auto inked = [&](int x) {
         int dark = 0;
         for (int y = top; y < bottom; ++y) {
@@ -402,6 +418,9 @@ TextRecognizer::TextRecognizer() : api_(std::make_unique<tesseract::TessBaseAPI>
     api_->SetPageSegMode(tesseract::PSM_AUTO);
     // Tesseract reports its estimates on stderr; none of it is for the user.
     api_->SetVariable("debug_file", "/dev/null");
+    // A line read with little confidence is otherwise read once more as white on black; scans
+    // are dark on light, and the second reading costs about a tenth of the time.
+    api_->SetVariable("tessedit_do_invert", "0");
 }
 
 TextRecognizer::~TextRecognizer()
@@ -462,15 +481,17 @@ std::vector<RecognisedLine> TextRecognizer::recognise(const unsigned char* gray,
             // Neighbouring unsure pieces are read again as one.
             std::size_t end = i;
             QRectF span;
+            double height = 1;
             double weighted = 0;
             double widths = 0;
             for (; end < row.size() && readings[row[end]].confidence < kUnsureConfidence; ++end) {
                 const Reading& piece = readings[row[end]];
                 span = span.isNull() ? piece.line.box : span.united(piece.line.box);
+                height = std::max(height, glyphHeight(piece.line));
                 weighted += piece.confidence * piece.line.box.width();
                 widths += piece.line.box.width();
             }
-            Reading better = readAgain(*api_, page, span, dpi,
+            Reading better = readAgain(*api_, page, span, height, dpi,
                                        widths > 0 ? float(weighted / widths) : 0, stop);
             if (!better.line.words.empty()) {
                 pieces.push_back(std::move(better));
@@ -484,11 +505,15 @@ std::vector<RecognisedLine> TextRecognizer::recognise(const unsigned char* gray,
         Reading line = joined(std::move(pieces));
         // Large glyphs at a line's ends are sometimes left out of the layout altogether; ink
         // beside the line means the line is read again with it.
-        const QRectF inked = withInkBeside(page, line.line.box);
-        if (place.scale < 1 && inked != line.line.box && !stop.stop_requested()) {
-            Reading longer = readAgain(*api_, page, inked, dpi, kUnsureConfidence, stop);
-            if (characters(longer.line) > characters(line.line)) {
-                line = std::move(longer);
+        if (place.scale < 1 && !stop.stop_requested()) {
+            const double height = glyphHeight(line.line);
+            const QRectF inked = withInkBeside(page, line.line.box, height);
+            if (inked != line.line.box) {
+                Reading longer =
+                    readAgain(*api_, page, inked, height, dpi, kUnsureConfidence, stop);
+                if (characters(longer.line) > characters(line.line)) {
+                    line = std::move(longer);
+                }
             }
         }
         reread.push_back(std::move(line));
