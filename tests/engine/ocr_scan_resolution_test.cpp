@@ -52,8 +52,8 @@ TEST(RecognitionAtScanResolution, TypeOfEverySizeReadsAsPrinted)
         QString squeezed = text;
         squeezed.remove(QLatin1Char(' '));
         EXPECT_TRUE(text.contains(lines[0])) << text.toStdString();
-        EXPECT_TRUE(squeezed.contains(QString(lines[1]).remove(QLatin1Char(' ')), Qt::CaseInsensitive))
-            << text.toStdString();
+        const QString english = QString(lines[1]).remove(QLatin1Char(' '));
+        EXPECT_TRUE(squeezed.contains(english, Qt::CaseInsensitive)) << text.toStdString();
         EXPECT_TRUE(text.contains(lines[2])) << text.toStdString();
         EXPECT_EQ(copy->findString(QStringLiteral("海港灯塔")).size(), 1u) << text.toStdString();
     }
