@@ -4,6 +4,7 @@
 #include "engine/pdf_document.h"
 #include "engine/pdf_page.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quor::test {
@@ -15,15 +16,17 @@ void setDpi(QImage& image, int dpi)
     image.setDotsPerMeterY(dpm);
 }
 
-QImage scannedText(QSizeF page, const QStringList& lines, double firstBaseline, int dpi)
+QImage scannedText(QSizeF page, const QStringList& lines, double firstBaseline, int dpi,
+                   double size)
 {
+    const double gap = std::max(40.0, 2 * size);
     PDFBuilder builder;
     builder.addPage(page);
     for (int k = 0; k < lines.size(); ++k) {
         TextLine line;
         line.text = lines[k];
-        line.origin = QPointF(60, firstBaseline - 40 * k);
-        line.size = 12;
+        line.origin = QPointF(60, firstBaseline - gap * k);
+        line.size = size;
         builder.page(0).add(line);
     }
     const auto document = builder.document();

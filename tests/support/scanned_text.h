@@ -11,9 +11,11 @@ namespace quor::test {
 // Records dpi as the image's resolution.
 void setDpi(QImage& image, int dpi);
 
-// A page of the given size in points with the lines in 12-point text at x = 60, the first
-// baseline at firstBaseline (page space, y up) and each next one 40 points lower, drawn at dpi.
-// No lines give white paper. Null when the page cannot be built.
-QImage scannedText(QSizeF page, const QStringList& lines, double firstBaseline, int dpi);
+// A page of the given size in points with the lines in text of size points (12 unless given)
+// at x = 60, the first baseline at firstBaseline (page space, y up) and each next one 40
+// points lower (twice the size for text above 20 points), drawn at dpi. No lines give white
+// paper. Null when the page cannot be built.
+QImage scannedText(QSizeF page, const QStringList& lines, double firstBaseline, int dpi,
+                   double size = 12);
 
 }  // namespace quor::test

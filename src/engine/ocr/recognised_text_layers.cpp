@@ -9,6 +9,7 @@
 #include "engine/detail/guard.h"
 #include "engine/detail/ocr_hook.h"
 #include "engine/detail/page_text.h"
+#include "engine/ocr/scan_resolution.h"
 #include "engine/ocr/text_layer.h"
 #include "engine/ocr/text_recognizer.h"
 #include "engine/ocr/text_runs.h"
@@ -32,6 +33,12 @@ namespace {
 // Pages are recognised at 300 dpi, less for pages so large that the image would pass these
 // limits (which keep one page's image, and the recogniser's work on it, bounded).
 constexpr double kRecognitionDpi = 300;
+// A page that is one scanned image is read at the image's own resolution, kept within this
+// range: drawing a 150 dpi scan at 300 dpi only doubles its glyphs (and the time spent on
+// them), which costs the recogniser accuracy on large type; a fax or thumbnail of very low
+// density still needs enlarging, and a very dense scan gains nothing past 400 dpi.
+constexpr double kScanMinimumDpi = 150;
+constexpr double kScanMaximumDpi = 400;
 constexpr double kRecognitionMaxSide = 10'000;
 constexpr double kRecognitionMaxPixels = 40'000'000;
 // Each worker holds a recogniser of about 100 MB; more than this gains little on a desktop.
@@ -49,12 +56,15 @@ struct PagePicture {
 };
 
 // The page's content (annotations are not page text) drawn in gray on white, and the matrix
-// from the image's pixels to the PDF's page space.
+// from the image's pixels to the PDF's page space. A page that is one scanned image is drawn
+// at that image's resolution, any other page at the fixed one.
 PagePicture drawForRecognition(fz_context* ctx, pdf_page* page)
 {
     fz_pixmap* image = nullptr;
     fz_matrix toPage = fz_identity;
-    double resolution = kRecognitionDpi;
+    const double scanned = ocr::singleImageResolution(ctx, &page->super);
+    double resolution = scanned > 0 ? std::clamp(scanned, kScanMinimumDpi, kScanMaximumDpi)
+                                    : kRecognitionDpi;
     const bool drawn = attempt(ctx, [&] {
         const fz_rect bounds = fz_bound_page(ctx, &page->super);
         const double width = std::max(1.0, double(bounds.x1 - bounds.x0));

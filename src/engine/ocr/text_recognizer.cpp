@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
@@ -9,9 +10,13 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace quor::ocr {
 
@@ -24,6 +29,75 @@ constexpr const char* kLanguages = "chi_sim+eng";
 // are kept whatever their confidence: for Chinese the confidence is often low on characters
 // that were read correctly.
 constexpr float kMinimumSymbolConfidence = 40.0f;
+
+// Tesseract reads body text best when a line is some 30 pixels high; much larger glyphs get
+// split, dropped from the layout, or read as the wrong script (large Chinese characters come
+// out as strings of Latin capitals). A page whose lines are typically taller than
+// kLargeLineHeight is therefore recognised scaled down to lines of kTargetLineHeight. Smaller
+// text is left alone: thin strokes need every pixel.
+constexpr double kLargeLineHeight = 45;
+constexpr double kTargetLineHeight = 30;
+
+// Lines read with less confidence than this (0..100) are read again on their own, with the
+// line scaled to each of these heights in turn where that shrinks it to at most this part of
+// its size on the page. A line read on its own cannot be confused by its
+// neighbours, and a smaller copy settles glyphs the first reading took apart (the usual
+// failure: a line of large Chinese characters read as Latin capitals with confidence 10-40,
+// where Chinese read well scores 70-95).
+constexpr float kUnsureConfidence = 60.0f;
+constexpr double kRetryLineHeights[] = {kTargetLineHeight, 22};
+constexpr double kRetryMaximumScale = 0.9;
+constexpr double kRowGapPerHeight = 0.5;
+
+// Ink beside a line of large type: a column of its band with at least kInkPixels pixels darker
+// than kInkLevel. Ink reaching more than kInkSlackPerHeight of the line height past the line's
+// ends, with gaps under kInkGapPerHeight, is a glyph the layout left out.
+constexpr unsigned char kInkLevel = 100;
+constexpr int kInkPixels = 3;
+constexpr double kInkGapPerHeight = 0.6;
+constexpr double kInkSlackPerHeight = 0.5;
+
+// The typical height of the text lines the page's layout shows, or 0 when it has none: the
+// median weighted by line width, so that the fragments a layout of large type breaks into
+// (single glyphs, parts of glyphs) do not outweigh the lines of text.
+double typicalLineHeight(tesseract::TessBaseAPI& api)
+{
+    std::unique_ptr<tesseract::PageIterator> layout(api.AnalyseLayout());
+    std::vector<std::pair<int, int>> lines;  // height, width
+    long long total = 0;
+    if (layout && !layout->Empty(tesseract::RIL_TEXTLINE)) {
+        do {
+            int left = 0;
+            int top = 0;
+            int right = 0;
+            int bottom = 0;
+            if (layout->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom)
+                && bottom > top && right > left) {
+                // A line fed askew has a taller box than its glyphs: take off the baseline's rise.
+                int x1 = 0;
+                int y1 = 0;
+                int x2 = 0;
+                int y2 = 0;
+                int rise = 0;
+                if (layout->Baseline(tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2) && x2 != x1) {
+                    rise = int(std::lround(std::abs(double(y2 - y1) / double(x2 - x1))
+                                           * (right - left)));
+                }
+                lines.emplace_back(std::max(1, bottom - top - rise), right - left);
+                total += right - left;
+            }
+        } while (layout->Next(tesseract::RIL_TEXTLINE));
+    }
+    std::sort(lines.begin(), lines.end());
+    long long width = 0;
+    for (const auto& [height, lineWidth] : lines) {
+        width += lineWidth;
+        if (2 * width >= total) {
+            return height;
+        }
+    }
+    return 0;
+}
 
 bool hasLetterOrNumber(const QString& text)
 {
@@ -65,7 +139,22 @@ QString textAt(const tesseract::ResultIterator& it, tesseract::PageIteratorLevel
     return text ? QString::fromUtf8(text.get()).trimmed() : QString();
 }
 
-QRectF boxAt(const tesseract::ResultIterator& it, tesseract::PageIteratorLevel level)
+// Where the recognised image lies in the caller's: a pixel (x, y) of the recognised image is
+// (x / scale + left, y / scale + top) of the caller's.
+struct Placement {
+    double scale = 1;
+    double left = 0;
+    double top = 0;
+
+    QRectF box(int x0, int y0, int x1, int y1) const
+    {
+        return QRectF(x0 / scale + left, y0 / scale + top, (x1 - x0) / scale, (y1 - y0) / scale);
+    }
+    double y(double recognisedY) const { return recognisedY / scale + top; }
+};
+
+QRectF boxAt(const tesseract::ResultIterator& it, tesseract::PageIteratorLevel level,
+             const Placement& place)
 {
     int left = 0;
     int top = 0;
@@ -74,7 +163,226 @@ QRectF boxAt(const tesseract::ResultIterator& it, tesseract::PageIteratorLevel l
     if (!it.BoundingBox(level, &left, &top, &right, &bottom)) {
         return {};
     }
-    return QRectF(left, top, right - left, bottom - top);
+    return place.box(left, top, right, bottom);
+}
+
+// A line as read, with the recogniser's confidence in it (0..100).
+struct Reading {
+    RecognisedLine line;
+    float confidence = 0;
+};
+
+// Recognises the image the recogniser holds and gives its lines in the caller's image. Empty
+// when recognition fails or is stopped.
+std::vector<Reading> readImage(tesseract::TessBaseAPI& api, const Placement& place,
+                               const std::stop_token& stop)
+{
+    std::vector<Reading> readings;
+    tesseract::ETEXT_DESC monitor;
+    monitor.cancel = &stopRequested;
+    monitor.cancel_this = const_cast<std::stop_token*>(&stop);
+    if (api.Recognize(&monitor) != 0 || stop.stop_requested()) {
+        return readings;
+    }
+    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
+    if (!it) {
+        return readings;
+    }
+    it->Begin();
+    if (it->Empty(tesseract::RIL_TEXTLINE)) {
+        return readings;
+    }
+    do {
+        Reading reading;
+        RecognisedLine& line = reading.line;
+        reading.confidence = it->Confidence(tesseract::RIL_TEXTLINE);
+        line.box = boxAt(*it, tesseract::RIL_TEXTLINE, place);
+        int x1 = 0;
+        int y1 = 0;
+        int x2 = 0;
+        int y2 = 0;
+        if (it->Baseline(tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2) && x2 != x1) {
+            // Extend the baseline segment to the line box's ends.
+            const double slope = double(y2 - y1) / double(x2 - x1);
+            const double left = (line.box.left() - place.left) * place.scale;
+            const double right = (line.box.right() - place.left) * place.scale;
+            line.baselineLeft = place.y(y1 + slope * (left - x1));
+            line.baselineRight = place.y(y1 + slope * (right - x1));
+        } else {
+            line.baselineLeft = line.baselineRight = line.box.bottom();
+        }
+        // Words of this line: the iterator walks words until the line's last one.
+        while (true) {
+            if (!it->Empty(tesseract::RIL_WORD)) {
+                QString text = textAt(*it, tesseract::RIL_WORD);
+                const QRectF box = boxAt(*it, tesseract::RIL_WORD, place);
+                const bool noise = !hasLetterOrNumber(text)
+                                   && it->Confidence(tesseract::RIL_WORD) < kMinimumSymbolConfidence;
+                if (!text.isEmpty() && !noise && box.width() > 0 && box.height() > 0) {
+                    line.words.push_back({std::move(text), box});
+                }
+            }
+            if (it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD)) {
+                break;
+            }
+            if (!it->Next(tesseract::RIL_WORD)) {
+                break;
+            }
+        }
+        if (!line.words.empty() && line.box.width() > 0 && line.box.height() > 0) {
+            readings.push_back(std::move(reading));
+        }
+    } while (it->Next(tesseract::RIL_TEXTLINE));
+    return readings;
+}
+
+// The readings from first on (not yet taken) that sit on one row with it: they overlap it
+// vertically by at least half the smaller height and follow with gaps of at most
+// kRowGapPerHeight of the line height. A layout of large type often splits a line into such
+// pieces. Marks them taken; first comes first.
+std::vector<std::size_t> rowOf(const std::vector<Reading>& readings, std::vector<bool>& taken,
+                               std::size_t first)
+{
+    std::vector<std::size_t> row{first};
+    taken[first] = true;
+    QRectF box = readings[first].line.box;
+    bool grew = true;
+    while (grew) {
+        grew = false;
+        for (std::size_t k = first + 1; k < readings.size(); ++k) {
+            const QRectF other = readings[k].line.box;
+            const double overlap = std::min(box.bottom(), other.bottom()) - std::max(box.top(), other.top());
+            const double gap = std::max(other.left() - box.right(), box.left() - other.right());
+            if (taken[k] || overlap < 0.5 * std::min(box.height(), other.height())
+                || gap > kRowGapPerHeight * box.height()) {
+                continue;
+            }
+            row.push_back(k);
+            taken[k] = true;
+            box = box.united(other);
+            grew = true;
+        }
+    }
+    return row;
+}
+
+// A copy of the part of the page at scale (smoothly averaged when shrinking); null when it
+// cannot be made.
+QImage scaledPart(const QImage& page, const QRect& part, double scale)
+{
+    const QImage piece = page.copy(part);
+    if (piece.isNull()) {
+        return {};
+    }
+    return piece
+        .scaled(std::max(1, int(std::lround(part.width() * scale))),
+                std::max(1, int(std::lround(part.height() * scale))), Qt::IgnoreAspectRatio,
+                Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_Grayscale8);
+}
+
+// The height of the line's glyphs: its box's height less the rise of a skewed baseline.
+double glyphHeight(const RecognisedLine& line)
+{
+    return std::max(1.0, line.box.height() - std::abs(line.baselineRight - line.baselineLeft));
+}
+
+// The line in box of page, with glyphs height pixels high, read again on its own at each of
+// the retry sizes that shrink it:
+// the most confident reading if it beats confidence, else an empty reading.
+Reading readAgain(tesseract::TessBaseAPI& api, const QImage& page, const QRectF& box,
+                  double height, int dpi, float confidence, const std::stop_token& stop)
+{
+    Reading best;
+    best.confidence = confidence;
+    // Room around the line for its ascenders, descenders and first and last glyphs.
+    const double margin = 0.25 * height;
+    const QRect part = box.adjusted(-2 * margin, -margin, 2 * margin, margin)
+                           .toAlignedRect()
+                           .intersected(page.rect());
+    for (const double target : kRetryLineHeights) {
+        const double scale = target / height;
+        if (scale > kRetryMaximumScale || part.isEmpty() || stop.stop_requested()) {
+            continue;
+        }
+        const QImage piece = scaledPart(page, part, scale);
+        if (piece.isNull()) {
+            continue;
+        }
+        api.SetImage(piece.constBits(), piece.width(), piece.height(), 1,
+                     int(piece.bytesPerLine()));
+        api.SetSourceResolution(std::max(1, int(std::lround(dpi * scale))));
+        std::vector<Reading> again =
+            readImage(api, Placement{scale, double(part.left()), double(part.top())}, stop);
+        if (again.size() == 1 && again.front().confidence > best.confidence) {
+            best = std::move(again.front());
+        }
+    }
+    if (best.line.words.empty()) {
+        best.confidence = 0;
+    }
+    return best;
+}
+
+// The number of characters in the line's words.
+qsizetype characters(const RecognisedLine& line)
+{
+    qsizetype count = 0;
+    for (const RecognisedWord& word : line.words) {
+        count += word.text.size();
+    }
+    return count;
+}
+
+// The line's box widened over the ink that continues it to the left and right: columns of
+// the line's band holding dark pixels, with gaps narrower than kInkGapPerHeight of its glyphs'
+// height (the space between glyphs). The box itself when no more than kInkSlackPerHeight lies beyond.
+QRectF withInkBeside(const QImage& page, const QRectF& box, double height)
+{
+    const int top = std::clamp(int(box.top() + 0.1 * box.height()), 0, page.height() - 1);
+    const int bottom = std::clamp(int(box.bottom() - 0.1 * box.height()), top + 1, page.height());
+    const auto inked = [&](int x) {
+        int dark = 0;
+        for (int y = top; y < bottom; ++y) {
+            dark += page.constScanLine(y)[x] < kInkLevel;
+        }
+        return dark >= kInkPixels;
+    };
+    const int gap = std::max(1, int(kInkGapPerHeight * height));
+    const auto reach = [&](int from, int step) {
+        int last = from;
+        for (int x = from + step, blank = 0; x >= 0 && x < page.width() && blank <= gap; x += step) {
+            if (inked(x)) {
+                last = x;
+                blank = 0;
+            } else {
+                ++blank;
+            }
+        }
+        return last;
+    };
+    const int left = reach(std::clamp(int(box.left()), 0, page.width() - 1), -1);
+    const int right = reach(std::clamp(int(box.right()), 0, page.width() - 1), 1);
+    const double slack = kInkSlackPerHeight * height;
+    if (box.left() - left <= slack && right - box.right() <= slack) {
+        return box;
+    }
+    return QRectF(QPointF(std::min<double>(left, box.left()), box.top()),
+                  QPointF(std::max<double>(right + 1, box.right()), box.bottom()));
+}
+
+// The pieces of one row, left to right, as one line.
+Reading joined(std::vector<Reading> pieces)
+{
+    Reading row = std::move(pieces.front());
+    for (std::size_t k = 1; k < pieces.size(); ++k) {
+        RecognisedLine& piece = pieces[k].line;
+        row.line.box = row.line.box.united(piece.box);
+        row.line.baselineRight = piece.baselineRight;
+        row.line.words.insert(row.line.words.end(), std::make_move_iterator(piece.words.begin()),
+                              std::make_move_iterator(piece.words.end()));
+    }
+    return row;
 }
 
 }  // namespace
@@ -110,6 +418,9 @@ TextRecognizer::TextRecognizer() : api_(std::make_unique<tesseract::TessBaseAPI>
     api_->SetPageSegMode(tesseract::PSM_AUTO);
     // Tesseract reports its estimates on stderr; none of it is for the user.
     api_->SetVariable("debug_file", "/dev/null");
+    // A line read with little confidence is otherwise read once more as white on black; scans
+    // are dark on light, and the second reading costs about a tenth of the time.
+    api_->SetVariable("tessedit_do_invert", "0");
 }
 
 TextRecognizer::~TextRecognizer()
@@ -126,65 +437,95 @@ std::vector<RecognisedLine> TextRecognizer::recognise(const unsigned char* gray,
         return lines;
     }
     keepOpenMPSerial();
+    const QImage page(gray, width, height, stride, QImage::Format_Grayscale8);
+    api_->SetPageSegMode(tesseract::PSM_AUTO);
     api_->SetImage(gray, width, height, 1, stride);
     api_->SetSourceResolution(dpi);
-    tesseract::ETEXT_DESC monitor;
-    monitor.cancel = &stopRequested;
-    monitor.cancel_this = &stop;
-    if (api_->Recognize(&monitor) != 0 || stop.stop_requested()) {
-        api_->Clear();
-        return lines;
-    }
-    std::unique_ptr<tesseract::ResultIterator> it(api_->GetIterator());
-    if (!it) {
-        api_->Clear();
-        return lines;
-    }
-    it->Begin();
-    if (it->Empty(tesseract::RIL_TEXTLINE)) {
-        it.reset();
-        api_->Clear();
-        return lines;
-    }
-    do {
-        RecognisedLine line;
-        line.box = boxAt(*it, tesseract::RIL_TEXTLINE);
-        int x1 = 0;
-        int y1 = 0;
-        int x2 = 0;
-        int y2 = 0;
-        if (it->Baseline(tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2) && x2 != x1) {
-            // Extend the baseline segment to the line box's ends.
-            const double slope = double(y2 - y1) / double(x2 - x1);
-            line.baselineLeft = y1 + slope * (line.box.left() - x1);
-            line.baselineRight = y1 + slope * (line.box.right() - x1);
-        } else {
-            line.baselineLeft = line.baselineRight = line.box.bottom();
+    // Large type is read from a smaller copy of the page; otherwise the layout found here is
+    // reused by the recognition.
+    Placement place;
+    const double lineHeight = typicalLineHeight(*api_);
+    if (lineHeight > kLargeLineHeight) {
+        const double scale = kTargetLineHeight / lineHeight;
+        const QImage smaller = scaledPart(page, page.rect(), scale);
+        if (!smaller.isNull()) {
+            place.scale = scale;
+            api_->SetImage(smaller.constBits(), smaller.width(), smaller.height(), 1,
+                           int(smaller.bytesPerLine()));
+            api_->SetSourceResolution(std::max(1, int(std::lround(dpi * scale))));
         }
-        // Words of this line: the iterator walks words until the line's last one.
-        while (true) {
-            if (!it->Empty(tesseract::RIL_WORD)) {
-                QString text = textAt(*it, tesseract::RIL_WORD);
-                const QRectF box = boxAt(*it, tesseract::RIL_WORD);
-                const bool noise = !hasLetterOrNumber(text)
-                                   && it->Confidence(tesseract::RIL_WORD) < kMinimumSymbolConfidence;
-                if (!text.isEmpty() && !noise && box.width() > 0 && box.height() > 0) {
-                    line.words.push_back({std::move(text), box});
+    }
+    std::vector<Reading> readings = readImage(*api_, place, stop);
+
+    // A row the layout split into pieces becomes one line again; the pieces of large type the
+    // recogniser is unsure of are read again on their own, at a few smaller sizes, and the
+    // most confident reading wins.
+    api_->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    std::vector<bool> taken(readings.size(), false);
+    std::vector<Reading> reread;
+    for (std::size_t first = 0; first < readings.size(); ++first) {
+        if (taken[first]) {
+            continue;
+        }
+        std::vector<std::size_t> row = rowOf(readings, taken, first);
+        std::sort(row.begin(), row.end(), [&](std::size_t a, std::size_t b) {
+            return readings[a].line.box.left() < readings[b].line.box.left();
+        });
+        std::vector<Reading> pieces;
+        for (std::size_t i = 0; i < row.size();) {
+            if (readings[row[i]].confidence >= kUnsureConfidence) {
+                pieces.push_back(std::move(readings[row[i]]));
+                ++i;
+                continue;
+            }
+            // Neighbouring unsure pieces are read again as one.
+            std::size_t end = i;
+            QRectF span;
+            double height = 1;
+            double weighted = 0;
+            double widths = 0;
+            for (; end < row.size() && readings[row[end]].confidence < kUnsureConfidence; ++end) {
+                const Reading& piece = readings[row[end]];
+                span = span.isNull() ? piece.line.box : span.united(piece.line.box);
+                height = std::max(height, glyphHeight(piece.line));
+                weighted += piece.confidence * piece.line.box.width();
+                widths += piece.line.box.width();
+            }
+            Reading better = readAgain(*api_, page, span, height, dpi,
+                                       widths > 0 ? float(weighted / widths) : 0, stop);
+            if (!better.line.words.empty()) {
+                pieces.push_back(std::move(better));
+            } else {
+                for (std::size_t k = i; k < end; ++k) {
+                    pieces.push_back(std::move(readings[row[k]]));
                 }
             }
-            if (it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD)) {
-                break;
-            }
-            if (!it->Next(tesseract::RIL_WORD)) {
-                break;
+            i = end;
+        }
+        Reading line = joined(std::move(pieces));
+        // Large glyphs at a line's ends are sometimes left out of the layout altogether; ink
+        // beside the line means the line is read again with it.
+        if (place.scale < 1 && !stop.stop_requested()) {
+            const double height = glyphHeight(line.line);
+            const QRectF inked = withInkBeside(page, line.line.box, height);
+            if (inked != line.line.box) {
+                Reading longer =
+                    readAgain(*api_, page, inked, height, dpi, kUnsureConfidence, stop);
+                if (characters(longer.line) > characters(line.line)) {
+                    line = std::move(longer);
+                }
             }
         }
-        if (!line.words.empty() && line.box.width() > 0 && line.box.height() > 0) {
-            lines.push_back(std::move(line));
-        }
-    } while (it->Next(tesseract::RIL_TEXTLINE));
-    it.reset();
+        reread.push_back(std::move(line));
+    }
+    readings = std::move(reread);
     api_->Clear();
+    if (stop.stop_requested()) {
+        return lines;
+    }
+    for (Reading& reading : readings) {
+        lines.push_back(std::move(reading.line));
+    }
     return lines;
 }
 

@@ -46,8 +46,11 @@ public:
     TextRecognizer& operator=(const TextRecognizer&) = delete;
 
     // Lines in reading order. gray: width x height 8-bit pixels, rows `stride` bytes apart;
-    // dpi: the image's resolution, which guides the recogniser's size estimates. Once stop
-    // is requested the recogniser gives up within moments and the result is empty.
+    // dpi: the image's resolution, which guides the recogniser's size estimates. A page of
+    // large type is read from a smaller copy, and lines read with little confidence, split
+    // in pieces or with glyphs left out are read again on their own; boxes are always in
+    // gray's pixels. Once stop is requested the recogniser gives up within moments and the
+    // result is empty.
     std::vector<RecognisedLine> recognise(const unsigned char* gray, int width, int height,
                                           int stride, int dpi, std::stop_token stop = {});
 
