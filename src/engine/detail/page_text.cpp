@@ -63,8 +63,13 @@ std::shared_ptr<const PageText> extractText(fz_context* ctx, pdf_page* page)
                 c.box = pageBox(ch->quad);
                 c.line = static_cast<int>(result->lines.size());
                 c.offset = static_cast<int>(result->string.size());
-                char32_t code = static_cast<char32_t>(ch->c);
-                result->string.append(QString::fromUcs4(&code, 1));
+                // One UTF-16 unit for the common case; no temporary string per character.
+                const char32_t code = static_cast<char32_t>(ch->c);
+                if (code < 0xD800 || (code > 0xDFFF && code <= 0xFFFF)) {
+                    result->string.append(QChar(static_cast<char16_t>(code)));
+                } else {
+                    result->string.append(QString::fromUcs4(&code, 1));
+                }
                 c.length = static_cast<int>(result->string.size()) - c.offset;
                 entry.box = entry.box.isNull() ? c.box : entry.box.united(c.box);
                 result->chars.push_back(c);
