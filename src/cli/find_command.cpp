@@ -24,6 +24,7 @@ int runFind(const Arguments& args, const CommandContext& context)
     const std::unique_ptr<DocumentSession> session = openSession(args.positional[0]);
 
     FindSession find;
+    find.setTypingWait(false);  // the query is complete: scan at once
     QEventLoop loop;
     std::size_t printed = 0;
     QObject::connect(&find, &FindSession::hitsChanged, &loop, [&] {

@@ -7,6 +7,7 @@
 #include "engine/detail/page_handle.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace quor {
 
@@ -33,7 +34,9 @@ QImage PDFPage::render(double scale, qint64 maxPixels) const
     QImage image(w, h, QImage::Format_RGB888);
     if (image.isNull())
         return QImage();
-    image.fill(Qt::white);
+    // White paper; a plain byte fill (every byte of white RGB is 0xFF) instead of QImage's
+    // per-pixel fill of three-byte pixels.
+    std::memset(image.bits(), 0xFF, static_cast<size_t>(image.sizeInBytes()));
 
     pdf_page* page = nullptr;
     try {

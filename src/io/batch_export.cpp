@@ -6,6 +6,7 @@
 #include "io/document_io.h"
 #include "io/file_manager.h"
 #include "io/image_encoding.h"
+#include "io/ordered_page_work.h"
 #include "io/paper_error.h"
 #include "io/staged_files.h"
 
@@ -184,23 +185,33 @@ public:
         offsets_ = {0, 0};
     }
 
-    void addPage(const PDFPage& page)
+    // The page's picture as JPEG data with its pixel size and the page's displayed size; any
+    // thread (it touches nothing of the writer).
+    static PageOutput encodePage(const PDFPage& page)
     {
-        const QSizeF size = displayedSize(page);
-        const double scale = std::min(kCompressLongSide / std::max(size.width(), size.height()),
+        PageOutput out;
+        out.size = displayedSize(page);
+        const double scale = std::min(kCompressLongSide / std::max(out.size.width(), out.size.height()),
                                       kCompressDotsPerInch / 72.0);
-        QByteArray jpeg;
-        QSize pixels;
         {
             const QImage image = rasterize(page, scale);
-            pixels = image.size();
-            jpeg = ImageEncoding::encodeJPEG(image, kCompressQuality,
-                                             static_cast<int>(std::lround(scale * 72)));
+            out.pixels = image.size();
+            out.bytes = ImageEncoding::encodeJPEG(image, kCompressQuality,
+                                                  static_cast<int>(std::lround(scale * 72)));
         }
         // The JPEG must decode again, as any reader of the file will have to.
-        if (jpeg.isEmpty() || ImageEncoding::decodeJPEG(jpeg).size() != pixels) {
+        if (out.bytes.isEmpty() || ImageEncoding::decodeJPEG(out.bytes).size() != out.pixels) {
             fail("图片导出失败。");
         }
+        return out;
+    }
+
+    // Appends a page made by encodePage.
+    void addPage(const PageOutput& page)
+    {
+        const QByteArray& jpeg = page.bytes;
+        const QSize pixels = page.pixels;
+        const QSizeF size = page.size;
         const int imageObject = beginObject();
         put(QByteArray("<< /Type /XObject /Subtype /Image /Width ") + QByteArray::number(pixels.width())
             + " /Height " + QByteArray::number(pixels.height())
@@ -354,53 +365,70 @@ void BatchExport::write(const QByteArray& data, const QString& folder, std::stop
         compressed = std::make_unique<CompressedWriter>(staging.file(QStringLiteral("Compressed.pdf")));
     }
 
-    for (int j = 0; j < total; ++j) {
-        if (stop.stop_requested()) {
-            throw CancelledError();
-        }
-        const int index = indices[static_cast<std::size_t>(j)];
-        const std::shared_ptr<PDFPage> page = document->pageAt(index);
-        if (!page) {
-            fail("无法读取要提取的页面。");
-        }
-        switch (format) {
-        case BatchFormat::split: {
-            const std::shared_ptr<PDFPage> copy = page->copy();
-            if (!copy || !part->insertPage(copy, part->pageCount())) {
-                fail("无法导出选中的页面。");
-            }
-            if (part->pageCount() >= groupSize || j == total - 1) {
-                DocumentIO::writeCopy(*part, {}, staging.file(numberedName("Part-", partNumber, ".pdf")),
-                                      std::nullopt, false);
-                part = PDFDocument::create();
-                ++partNumber;
-            }
-            break;
-        }
-        case BatchFormat::png:
-        case BatchFormat::jpeg: {
-            const QImage image = rasterize(*page, dpi / 72.0);
-            const QByteArray encoded = format == BatchFormat::png
-                                           ? ImageEncoding::encodePNG(image, dpi)
-                                           : ImageEncoding::encodeJPEG(image, kJpegQuality, dpi);
-            if (encoded.isEmpty()) {
-                fail("图片导出失败。");
-            }
-            FileManager::writeNewFile(staging.file(numberedName("Page-", qint64(index) + 1, imageExtension)),
-                                      encoded);
-            break;
-        }
-        case BatchFormat::text:
-            texts.push_back(page->string());
-            break;
-        case BatchFormat::compress:
-            compressed->addPage(*page);
-            break;
-        case BatchFormat::searchable:
-            continue;  // the pages are recognised together below, which reports progress
-        }
+    const auto next = [&](int j) {
         if (progress) {
             progress(j + 1, total);
+        }
+    };
+    if (format == BatchFormat::png || format == BatchFormat::jpeg || format == BatchFormat::compress) {
+        // Pictures are drawn and encoded by a few workers at once and written here in order.
+        const auto produce = [&](PDFDocument& source, int j) {
+            const std::shared_ptr<PDFPage> page = source.pageAt(indices[static_cast<std::size_t>(j)]);
+            if (!page) {
+                fail("无法读取要提取的页面。");
+            }
+            if (format == BatchFormat::compress) {
+                return CompressedWriter::encodePage(*page);
+            }
+            const QImage image = rasterize(*page, dpi / 72.0);
+            PageOutput out;
+            out.bytes = format == BatchFormat::png ? ImageEncoding::encodePNG(image, dpi)
+                                                   : ImageEncoding::encodeJPEG(image, kJpegQuality, dpi);
+            if (out.bytes.isEmpty()) {
+                fail("图片导出失败。");
+            }
+            return out;
+        };
+        const auto consume = [&](int j, PageOutput out) {
+            if (format == BatchFormat::compress) {
+                compressed->addPage(out);
+            } else {
+                const int index = indices[static_cast<std::size_t>(j)];
+                FileManager::writeNewFile(staging.file(numberedName("Page-", qint64(index) + 1, imageExtension)),
+                                          out.bytes);
+            }
+            next(j);
+        };
+        OrderedPageWork::run(data, *document, total, workers > 0 ? workers : OrderedPageWork::workerCount(total),
+                             stop, produce, consume);
+    } else {
+        for (int j = 0; j < total; ++j) {
+            if (stop.stop_requested()) {
+                throw CancelledError();
+            }
+            const int index = indices[static_cast<std::size_t>(j)];
+            const std::shared_ptr<PDFPage> page = document->pageAt(index);
+            if (!page) {
+                fail("无法读取要提取的页面。");
+            }
+            if (format == BatchFormat::searchable) {
+                continue;  // the pages are recognised together below, which reports progress
+            }
+            if (format == BatchFormat::split) {
+                const std::shared_ptr<PDFPage> copy = page->copy();
+                if (!copy || !part->insertPage(copy, part->pageCount())) {
+                    fail("无法导出选中的页面。");
+                }
+                if (part->pageCount() >= groupSize || j == total - 1) {
+                    DocumentIO::writeCopy(*part, {}, staging.file(numberedName("Part-", partNumber, ".pdf")),
+                                          std::nullopt, false);
+                    part = PDFDocument::create();
+                    ++partNumber;
+                }
+            } else {
+                texts.push_back(page->string());
+            }
+            next(j);
         }
     }
 

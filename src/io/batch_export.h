@@ -5,7 +5,10 @@
 // Ownership: a plain value made for one run. write() builds its own engine document from the
 // snapshot bytes and shares nothing with the document in the window.
 // Threading: write() runs on the calling thread (a background job); it checks its stop token
-// before every page, while text is recognised, and before the final move. parse() is pure.
+// before every page, while text is recognised, and before the final move. Page pictures are
+// drawn by a few worker threads, each with its own engine document of the snapshot; files are
+// still written, and progress reported, on the calling thread in page order, and no worker
+// outlives write(). parse() is pure.
 // Errors: PaperError with the user-facing message, FileSystemError for file-system failures,
 // CancelledError when the stop token was requested. After any failure nothing exists at the
 // target and the hidden staging folder is gone.
@@ -32,6 +35,9 @@ struct BatchExport {
     int groupSize = 1;
     // Resolution of PNG and JPEG images.
     int dpi = 144;
+    // Threads that draw and encode page pictures (PNG, JPEG, compressed PDF); 0 picks one per
+    // processor core, at most 4. The files are the same whatever the number.
+    int workers = 0;
 
     // Called on the writing thread after each page is done: pages done so far, page total.
     using Progress = std::function<void(int done, int total)>;

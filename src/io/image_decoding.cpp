@@ -1,14 +1,14 @@
-// Image decoding with Qt's readers and libheif.
+// Image decoding with Qt's readers and the HEIF module.
 #include "io/image_decoding.h"
+
+#include "engine/program_module.h"
+#include "io/heif_module.h"
 
 #include <QBuffer>
 #include <QImageReader>
 
-#include <libheif/heif.h>
-
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <optional>
 
 namespace quor {
@@ -20,67 +20,17 @@ bool acceptableSize(qint64 width, qint64 height)
     return width > 0 && height > 0 && width * height <= kMaxImagePixels;
 }
 
-struct HeifContextFree {
-    void operator()(heif_context* context) const { heif_context_free(context); }
-};
-struct HeifHandleRelease {
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
-};
-struct HeifImageRelease {
-    void operator()(heif_image* image) const { heif_image_release(image); }
-};
-struct HeifOptionsFree {
-    void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
-};
+// The HEIF module's table; null when it cannot be loaded or comes from another build.
+const HeifModule* heifModule()
+{
+    const auto* table = static_cast<const HeifModule*>(ProgramModule::load(heifModuleFile, heifModuleEntry, false));
+    return table && table->version == HeifModule::currentVersion ? table : nullptr;
+}
 
 QImage decodeHeif(const QByteArray& data)
 {
-    std::unique_ptr<heif_context, HeifContextFree> context(heif_context_alloc());
-    if (!context)
-        return {};
-    if (heif_context_read_from_memory(context.get(), data.constData(),
-                                      static_cast<size_t>(data.size()), nullptr).code
-        != heif_error_Ok)
-        return {};
-
-    heif_image_handle* rawHandle = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
-        return {};
-    std::unique_ptr<heif_image_handle, HeifHandleRelease> handle(rawHandle);
-    if (!acceptableSize(heif_image_handle_get_width(handle.get()),
-                        heif_image_handle_get_height(handle.get())))
-        return {};
-
-    const bool alpha = heif_image_handle_has_alpha_channel(handle.get()) != 0;
-    const heif_chroma chroma = alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB;
-    std::unique_ptr<heif_decoding_options, HeifOptionsFree> options(heif_decoding_options_alloc());
-    if (!options)
-        return {};
-    options->ignore_transformations = 0;  // apply rotation and mirroring: the image upright
-    heif_image* rawImage = nullptr;
-    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB, chroma, options.get()).code
-        != heif_error_Ok)
-        return {};
-    std::unique_ptr<heif_image, HeifImageRelease> image(rawImage);
-
-    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
-    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
-    if (!acceptableSize(width, height)
-        || heif_image_get_bits_per_pixel_range(image.get(), heif_channel_interleaved) != 8)
-        return {};
-    int stride = 0;
-    const uint8_t* plane = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved,
-                                                         &stride);
-    if (!plane)
-        return {};
-
-    QImage result(width, height, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-    if (result.isNull())
-        return {};
-    const size_t rowBytes = static_cast<size_t>(width) * (alpha ? 4 : 3);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(result.scanLine(y), plane + static_cast<size_t>(y) * stride, rowBytes);
-    return result;
+    const HeifModule* module = heifModule();
+    return module ? module->decode(data, kMaxImagePixels) : QImage();
 }
 
 // What a JPEG file's header says, up to its first scan, and the file's picture without its
@@ -246,9 +196,12 @@ QImage decodeImage(const QByteArray& data)
 
 bool isHeifImage(const QByteArray& data)
 {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(data.constData());
-    const int length = static_cast<int>(std::min<qsizetype>(data.size(), 64));
-    return heif_check_filetype(bytes, length) == heif_filetype_yes_supported;
+    // Every HEIF file starts with its file type box ("ftyp" after the box size); anything else
+    // is answered without loading the module.
+    if (data.size() < 12 || data.mid(4, 4) != "ftyp")
+        return false;
+    const HeifModule* module = heifModule();
+    return module && module->isHeif(data);
 }
 
 std::optional<EmbeddableJpeg> embeddableJpeg(const QByteArray& data)

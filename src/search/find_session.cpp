@@ -29,6 +29,11 @@ FindSession::FindSession(QObject* parent) : QObject(parent), wait_(this), step_(
 
 FindSession::~FindSession() = default;
 
+void FindSession::setTypingWait(bool wait)
+{
+    wait_.setInterval(wait ? waitMilliseconds : 0);
+}
+
 void FindSession::open()
 {
     setShowFind(true);

@@ -5,8 +5,8 @@
 // range of hits of every page, and which hit is current. Matching ignores case and character
 // width (see text_folding.h); matches on a page never overlap.
 //
-// Scheduling: search() restarts a single-shot 0.17 s wait; only when it runs out does a scan
-// begin, one page per event-loop turn (a zero-interval timer), so fast typing scans once and
+// Scheduling: search() restarts a single-shot 0.17 s wait (none after setTypingWait(false));
+// only when it runs out does a scan begin, one page per event-loop turn (a zero-interval timer), so fast typing scans once and
 // the window redraws between pages. At most one scan exists; search() and close() cancel it
 // and a cancelled scan publishes nothing more. Both timers are children of the session, so a
 // scan never outlives (or keeps alive) its session. The scan holds the document it was given
@@ -64,6 +64,10 @@ public:
     const std::map<int, HitRange>& ranges() const { return ranges_; }
     // A search task exists (waiting or scanning).
     bool hasTask() const { return task_ != nullptr; }
+
+    // Whether search() waits for typing to pause before it scans (the default). A caller whose
+    // query is complete, like the command line, turns the wait off so the scan starts at once.
+    void setTypingWait(bool wait);
 
     // Opens the search and asks the panel to focus its field (also when already open).
     void open();

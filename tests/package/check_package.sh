@@ -28,7 +28,7 @@ grep -q "fcitx5-frontend-qt6" <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "Rec
 
 root="$work/root"
 dpkg -x "$deb" "$root"
-for file in usr/bin/quor usr/bin/quor-cli \
+for file in usr/bin/quor usr/bin/quor-cli usr/lib/quor/quor-recognizer.so usr/lib/quor/quor-heif.so \
             usr/share/quor/FieldGuide.pdf usr/share/quor/Quor.svg \
             usr/share/applications/quor.desktop \
             usr/share/metainfo/app.quor.Quor.metainfo.xml \
@@ -40,7 +40,7 @@ for file in usr/bin/quor usr/bin/quor-cli \
 done
 [ -x "$root/usr/bin/quor" ] && [ -x "$root/usr/bin/quor-cli" ] || fail "programs are not executable"
 # Nothing of the build or the tests is shipped.
-unexpected="$(cd "$root" && find . -type f | grep -Ev '^\./usr/(bin/quor(-cli)?|share/(quor|applications|metainfo|icons/hicolor|man/man1|doc/quor)/)' || true)"
+unexpected="$(cd "$root" && find . -type f | grep -Ev '^\./usr/(bin/quor(-cli)?|lib/quor/quor-(recognizer|heif)\.so|share/(quor|applications|metainfo|icons/hicolor|man/man1|doc/quor)/)' || true)"
 [ -z "$unexpected" ] || fail "unexpected files: $unexpected"
 file "$root/usr/bin/quor" | grep -q "stripped" || fail "quor is not an executable"
 file "$root/usr/bin/quor" | grep -q "not stripped" && fail "quor is shipped with its debugging symbols"

@@ -5,6 +5,7 @@
 #include "engine/pdf_page.h"
 #include "text_document.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -187,6 +188,46 @@ TEST(FindSession, QuickTypingScansTheDocumentOnceForTheFullText)
     EXPECT_EQ(find.query(), word);
     EXPECT_EQ(find.hits().size(), 2u);
     EXPECT_EQ(firstCalls, (std::vector<int>{0, 0, 0, 0, 1}));
+}
+
+TEST(FindSession, WithoutTheTypingWaitTheScanStartsAtOnceWithTheSameHits)
+{
+    auto doc = textDocument({{QStringLiteral("needle and Needle")}, {}, {QStringLiteral("ｎｅｅｄｌｅ"), QStringLiteral("x")},
+                             {QStringLiteral("needles")}});
+    ASSERT_TRUE(doc);
+    FindSession typed;
+    FindSession immediate;
+    immediate.setTypingWait(false);
+    typed.search(QStringLiteral("needle"), doc);
+    immediate.search(QStringLiteral("needle"), doc);
+
+    // Event-loop turns without sleeping: the zero wait and the page steps run, a 0.17 s wait
+    // cannot have run out.
+    for (int turn = 0; turn < 50 && immediate.searching(); ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(immediate.searching());
+    EXPECT_EQ(immediate.scannedPageCount(), doc->pageCount());
+    EXPECT_EQ(typed.scannedPageCount(), 0);
+    ASSERT_TRUE(waitUntil([&] { return !typed.searching(); }));
+
+    ASSERT_EQ(immediate.hits().size(), 4u);
+    ASSERT_EQ(typed.hits().size(), immediate.hits().size());
+    for (size_t i = 0; i < typed.hits().size(); ++i) {
+        const Hit& a = typed.hits()[i];
+        const Hit& b = immediate.hits()[i];
+        EXPECT_TRUE(a.id == b.id);
+        EXPECT_EQ(a.index, b.index);
+        EXPECT_EQ(a.snippet, b.snippet);
+        EXPECT_EQ(a.selection.string(), b.selection.string());
+    }
+    EXPECT_EQ(typed.ranges(), immediate.ranges());
+
+    // The setting lasts: the next search starts at once too.
+    immediate.search(QStringLiteral("and"), doc);
+    for (int turn = 0; turn < 50 && immediate.searching(); ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(immediate.searching());
+    EXPECT_EQ(immediate.hits().size(), 1u);
 }
 
 TEST(FindSession, PublishesResultsPageByPageAcrossEventLoopTurns)

@@ -50,6 +50,22 @@ std::shared_ptr<const PageText> extractText(fz_context* ctx, pdf_page* page)
     }
 
     auto result = std::make_shared<PageText>();
+    // Sized once: growing the character list and the string as they fill took a tenth of a
+    // search through a long document.
+    size_t characters = 0;
+    size_t lines = 0;
+    for (fz_stext_block* block = text->first_block; block; block = block->next) {
+        if (block->type != FZ_STEXT_BLOCK_TEXT)
+            continue;
+        for (fz_stext_line* line = block->u.t.first_line; line; line = line->next) {
+            ++lines;
+            for (fz_stext_char* ch = line->first_char; ch; ch = ch->next)
+                ++characters;
+        }
+    }
+    result->chars.reserve(characters);
+    result->lines.reserve(lines);
+    result->string.reserve(static_cast<qsizetype>(characters + lines));
     for (fz_stext_block* block = text->first_block; block; block = block->next) {
         if (block->type != FZ_STEXT_BLOCK_TEXT)
             continue;
@@ -63,8 +79,13 @@ std::shared_ptr<const PageText> extractText(fz_context* ctx, pdf_page* page)
                 c.box = pageBox(ch->quad);
                 c.line = static_cast<int>(result->lines.size());
                 c.offset = static_cast<int>(result->string.size());
-                char32_t code = static_cast<char32_t>(ch->c);
-                result->string.append(QString::fromUcs4(&code, 1));
+                // One UTF-16 unit for the common case; no temporary string per character.
+                const char32_t code = static_cast<char32_t>(ch->c);
+                if (code < 0xD800 || (code > 0xDFFF && code <= 0xFFFF)) {
+                    result->string.append(QChar(static_cast<char16_t>(code)));
+                } else {
+                    result->string.append(QString::fromUcs4(&code, 1));
+                }
                 c.length = static_cast<int>(result->string.size()) - c.offset;
                 entry.box = entry.box.isNull() ? c.box : entry.box.united(c.box);
                 result->chars.push_back(c);

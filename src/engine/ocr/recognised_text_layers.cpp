@@ -9,9 +9,9 @@
 #include "engine/detail/guard.h"
 #include "engine/detail/ocr_hook.h"
 #include "engine/detail/page_text.h"
+#include "engine/ocr/loaded_recognizer.h"
 #include "engine/ocr/scan_resolution.h"
 #include "engine/ocr/text_layer.h"
-#include "engine/ocr/text_recognizer.h"
 #include "engine/ocr/text_runs.h"
 
 #include <QImage>
@@ -110,7 +110,7 @@ public:
     // Throws std::runtime_error when no recogniser can be made (no language data).
     std::vector<ocr::RecognisedLine> recognise(const QImage& gray, int dpi, std::stop_token stop)
     {
-        std::unique_ptr<ocr::TextRecognizer> recognizer;
+        std::unique_ptr<ocr::LoadedRecognizer> recognizer;
         {
             std::lock_guard lock(mutex_);
             if (!idle_.empty()) {
@@ -119,7 +119,7 @@ public:
             }
         }
         if (!recognizer) {
-            recognizer = std::make_unique<ocr::TextRecognizer>();
+            recognizer = std::make_unique<ocr::LoadedRecognizer>();
         }
         auto lines = recognizer->recognise(gray.constBits(), gray.width(), gray.height(),
                                            int(gray.bytesPerLine()), dpi, stop);
@@ -130,7 +130,7 @@ public:
 
 private:
     std::mutex mutex_;
-    std::vector<std::unique_ptr<ocr::TextRecognizer>> idle_;
+    std::vector<std::unique_ptr<ocr::LoadedRecognizer>> idle_;
 };
 
 struct Pending {
