@@ -493,5 +493,46 @@ kill $app
     }
 }
 
+
+// On a Wayland desktop the window is a native Wayland toplevel titled "Quor" whose app id is
+// the desktop entry's name (docks group it and find its icon by that). A headless Weston
+// stands in for the desktop; the client's protocol log shows what the window asked for.
+TEST_F(Journey, OpensNativelyOnWayland)
+{
+    const QString runtime = dir.filePath(QStringLiteral("runtime"));
+    QProcess compositor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    compositor.setProcessEnvironment(env);
+    compositor.start(QStringLiteral("weston"),
+                     {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--socket=quor-test"),
+                      QStringLiteral("--width=1468"), QStringLiteral("--height=994"),
+                      QStringLiteral("--shell=kiosk-shell.so"), QStringLiteral("--idle-time=0")});
+    ASSERT_TRUE(compositor.waitForStarted()) << "weston is missing (scripts/setup installs it)";
+    for (int i = 0; i < 50 && !QFileInfo::exists(runtime + QStringLiteral("/quor-test")); ++i)
+        QTest::qWait(100);
+    ASSERT_TRUE(QFileInfo::exists(runtime + QStringLiteral("/quor-test"))) << "the compositor did not start";
+
+    QProcess quor;
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("quor-test"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    env.insert(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
+    env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
+    quor.setProcessEnvironment(env);
+    quor.start(QStringLiteral(QUOR_APP_PATH), {test::corpusPath(kDocument)});
+    ASSERT_TRUE(quor.waitForStarted());
+    // Running a while means the Wayland platform loaded and the window was made there.
+    EXPECT_FALSE(quor.waitForFinished(4000)) << quor.readAllStandardError().right(2000).toStdString();
+    quor.terminate();
+    quor.waitForFinished(5000);
+    compositor.terminate();
+    compositor.waitForFinished(5000);
+    const QString log = QString::fromUtf8(quor.readAllStandardError());
+    EXPECT_TRUE(log.contains(QStringLiteral("set_title(\"Quor\")"))) << log.right(2000).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("set_app_id(\"quor\")"))) << log.right(2000).toStdString();
+}
+
 }  // namespace
 }  // namespace quor

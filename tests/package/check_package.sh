@@ -70,4 +70,8 @@ LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/usr/share/man/man1/quor-cli.1.gz" | gre
   || fail "the unpacked quor-cli cannot read the installed sample"
 python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); assert d["pages"] if isinstance(d.get("pages"),int) else len(d["pages"])>0' "$work/info.json" \
   || fail "info --json of the installed sample has no pages"
+# Text recognition is a module loaded from ../lib/quor beside the program.
+"$root/usr/bin/quor-cli" export "$root/usr/share/quor/FieldGuide.pdf" "$work/recognised" --format ocr --pages 1 \
+  >/dev/null 2>"$work/ocr.log" || { cat "$work/ocr.log" >&2; fail "the unpacked quor-cli cannot recognise text"; }
+[ -f "$work/recognised/Searchable.pdf" ] || fail "no searchable PDF was written"
 echo "package $(basename "$deb") checked"
