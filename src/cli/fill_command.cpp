@@ -85,8 +85,10 @@ int runFill(const Arguments& args, const CommandContext& context)
         const qsizetype equals = set.indexOf(QLatin1Char('='));
         assign(list, set.left(equals), set.mid(equals + 1));
     }
+    std::vector<FieldValue> values;
     for (const auto& [name, value] : list)
-        session->setFieldValue(name, value);
+        values.push_back({name, value});
+    session->setFieldValues(values);
     stopIfInterrupted(context);
     session->writeCopy(target);
     printOut(QStringLiteral("已填写 %1 个表单域，已导出「%2」").arg(qlonglong(list.size())).arg(fileName(target)));

@@ -127,32 +127,31 @@ std::vector<PDFFormField> formFields(PDFDocument& document)
     return mergeFields(detail::readAllWidgets(context(), document.handle().core->doc));
 }
 
-FieldEditResult setFieldValue(PDFDocument& document, const QString& name, const QString& rawValue)
-{
-    fz_context* ctx = context();
-    pdf_document* doc = document.handle().core->doc;
+namespace {
+
+struct Planned {
     std::vector<WidgetEntry> widgets;
-    for (WidgetEntry& entry : detail::readAllWidgets(ctx, doc))
-        if (entry.info.name == name)
-            widgets.push_back(std::move(entry));
-    if (widgets.empty())
-        return FieldEditResult::UnknownField;
-    const PDFFormField field = mergeFields(widgets).front();
+    PDFFormField field;
+    QString value;
+};
+
+// Checks value against the field and gives the value to store (line breaks dropped from a
+// one-line text, a choice's shown text turned into its export value).
+FieldEditResult check(const Planned& plan, QString& value)
+{
+    const PDFFormField& field = plan.field;
     if (field.readOnly)
         return FieldEditResult::ReadOnly;
     if (field.type == FormFieldType::PushButton || field.type == FormFieldType::Signature)
         return FieldEditResult::NotFillable;
-
-    QString value = rawValue;
     if (field.type == FormFieldType::Text) {
         if (!field.multiLine)
             value.remove(QRegularExpression(QStringLiteral("[\r\n]")));
         if (field.maxLength > 0 && codePoints(value) > field.maxLength)
             return FieldEditResult::TooLong;
     } else if (field.type == FormFieldType::ComboBox || field.type == FormFieldType::ListBox) {
-        const WidgetEntry& first = widgets.front();
-        auto it = std::find(field.options.begin(), field.options.end(), value);
-        if (it == field.options.end()) {
+        const WidgetEntry& first = plan.widgets.front();
+        if (std::find(field.options.begin(), field.options.end(), value) == field.options.end()) {
             // The shown text of an option stands for its export value.
             auto label = std::find(first.optionLabels.begin(), first.optionLabels.end(), value);
             if (!value.isEmpty() && label == first.optionLabels.end())
@@ -164,31 +163,71 @@ FieldEditResult setFieldValue(PDFDocument& document, const QString& name, const 
                std::find(field.options.begin(), field.options.end(), value) == field.options.end()) {
         return FieldEditResult::NotAnOption;
     }
+    return FieldEditResult::Done;
+}
 
-    const QByteArray utf8 = value.toUtf8();
-    pdf_obj* fieldObj = widgets.front().field.get();
-    const bool button = isButton(field.type);
-    if (!attempt(ctx, [&] {
-            if (button)
-                pdf_dict_put_name(ctx, fieldObj, PDF_NAME(V), utf8.constData());
-            else
-                pdf_dict_put_text_string(ctx, fieldObj, PDF_NAME(V), utf8.constData());
-        }))
-        return FieldEditResult::Failed;
+}  // namespace
+
+FieldEditResult setFieldValue(PDFDocument& document, const QString& name, const QString& value)
+{
+    return setFieldValues(document, {{name, value}});
+}
+
+FieldEditResult setFieldValues(PDFDocument& document, const std::vector<FieldValue>& values, int* refused)
+{
+    fz_context* ctx = context();
+    pdf_document* doc = document.handle().core->doc;
+    std::vector<WidgetEntry> all = detail::readAllWidgets(ctx, doc);
+    std::vector<Planned> plans;
+    for (size_t i = 0; i < values.size(); ++i) {
+        Planned plan;
+        for (const WidgetEntry& entry : all)
+            if (entry.info.name == values[i].name)
+                plan.widgets.push_back({ObjRef::keep(entry.widget.get()), ObjRef::keep(entry.field.get()), entry.info,
+                                        entry.optionLabels, entry.da});
+        FieldEditResult result = FieldEditResult::UnknownField;
+        if (!plan.widgets.empty()) {
+            plan.field = mergeFields(plan.widgets).front();
+            plan.value = values[i].value;
+            result = check(plan, plan.value);
+        }
+        if (result != FieldEditResult::Done) {
+            if (refused)
+                *refused = int(i);
+            return result;
+        }
+        plans.push_back(std::move(plan));
+    }
 
     bool drawn = true;
-    for (const WidgetEntry& entry : widgets) {
-        if (button) {
-            const QString own = entry.info.options.empty() ? QString() : entry.info.options.front();
-            if (!own.isEmpty())
-                drawn = detail::writeButtonStates(ctx, doc, entry, own) && drawn;
-            const QByteArray state = (own == value ? own : QStringLiteral("Off")).toUtf8();
-            pdf_obj* widget = entry.widget.get();
-            drawn = attempt(ctx, [&] { pdf_dict_put_name(ctx, widget, PDF_NAME(AS), state.constData()); }) && drawn;
-        } else {
-            drawn = detail::writeFieldAppearance(ctx, doc, entry, value) && drawn;
+    std::vector<detail::FieldLayout> layouts;
+    for (const Planned& plan : plans) {
+        const QByteArray utf8 = plan.value.toUtf8();
+        pdf_obj* fieldObj = plan.widgets.front().field.get();
+        const bool button = isButton(plan.field.type);
+        if (!attempt(ctx, [&] {
+                if (button)
+                    pdf_dict_put_name(ctx, fieldObj, PDF_NAME(V), utf8.constData());
+                else
+                    pdf_dict_put_text_string(ctx, fieldObj, PDF_NAME(V), utf8.constData());
+            }))
+            drawn = false;
+        for (const WidgetEntry& entry : plan.widgets) {
+            if (button) {
+                const QString own = entry.info.options.empty() ? QString() : entry.info.options.front();
+                if (!own.isEmpty())
+                    drawn = detail::writeButtonStates(ctx, doc, entry, own) && drawn;
+                const QByteArray state = (own == plan.value ? own : QStringLiteral("Off")).toUtf8();
+                pdf_obj* widget = entry.widget.get();
+                drawn = attempt(ctx, [&] { pdf_dict_put_name(ctx, widget, PDF_NAME(AS), state.constData()); }) && drawn;
+            } else if (auto layout = detail::layoutField(ctx, doc, entry, plan.value)) {
+                layouts.push_back(std::move(*layout));
+            } else {
+                drawn = false;
+            }
         }
     }
+    drawn = detail::writeLayouts(ctx, doc, layouts) && drawn;
     settleAppearances(ctx, doc);
     reloadPages(document);
     return drawn ? FieldEditResult::Done : FieldEditResult::Failed;
@@ -201,19 +240,26 @@ public:
         ObjRef ap;
         ObjRef as;
     };
-    QString name;
-    ObjRef field;
-    ObjRef value;
+    struct Field {
+        ObjRef field;
+        ObjRef value;
+    };
+    std::vector<Field> fields;
     std::vector<Widget> widgets;
 };
 
 std::shared_ptr<FieldSnapshot> snapshotField(PDFDocument& document, const QString& name)
 {
+    return snapshotFields(document, {name});
+}
+
+std::shared_ptr<FieldSnapshot> snapshotFields(PDFDocument& document, const std::vector<QString>& names)
+{
     fz_context* ctx = context();
     auto snapshot = std::make_shared<FieldSnapshot>();
-    snapshot->name = name;
+    std::set<int> fieldsKept;
     for (const WidgetEntry& entry : detail::readAllWidgets(ctx, document.handle().core->doc)) {
-        if (entry.info.name != name)
+        if (std::find(names.begin(), names.end(), entry.info.name) == names.end())
             continue;
         pdf_obj* widget = entry.widget.get();
         pdf_obj* ap = nullptr;
@@ -222,13 +268,15 @@ std::shared_ptr<FieldSnapshot> snapshotField(PDFDocument& document, const QStrin
             ap = pdf_dict_get(ctx, widget, PDF_NAME(AP));
             as = pdf_dict_get(ctx, widget, PDF_NAME(AS));
         });
-        if (!snapshot->field) {
-            pdf_obj* fieldObj = entry.field.get();
+        pdf_obj* fieldObj = entry.field.get();
+        if (fieldsKept.insert(pdf_to_num(ctx, fieldObj)).second || !pdf_is_indirect(ctx, fieldObj)) {
             pdf_obj* value = nullptr;
             attempt(ctx, [&] { value = pdf_dict_get(ctx, fieldObj, PDF_NAME(V)); });
-            snapshot->field = ObjRef::keep(fieldObj);
+            FieldSnapshot::Field kept;
+            kept.field = ObjRef::keep(fieldObj);
             if (value)
-                snapshot->value = ObjRef::keep(value);
+                kept.value = ObjRef::keep(value);
+            snapshot->fields.push_back(std::move(kept));
         }
         FieldSnapshot::Widget kept;
         kept.widget = ObjRef::keep(widget);
@@ -238,7 +286,7 @@ std::shared_ptr<FieldSnapshot> snapshotField(PDFDocument& document, const QStrin
             kept.as = ObjRef::keep(as);
         snapshot->widgets.push_back(std::move(kept));
     }
-    if (!snapshot->field)
+    if (snapshot->fields.empty())
         return nullptr;
     return snapshot;
 }
@@ -255,7 +303,8 @@ bool restoreField(PDFDocument& document, const FieldSnapshot& snapshot)
                      pdf_dict_del(ctx, dict, key);
              }) && ok;
     };
-    put(snapshot.field.get(), PDF_NAME(V), snapshot.value.get());
+    for (const FieldSnapshot::Field& field : snapshot.fields)
+        put(field.field.get(), PDF_NAME(V), field.value.get());
     for (const FieldSnapshot::Widget& widget : snapshot.widgets) {
         put(widget.widget.get(), PDF_NAME(AP), widget.ap.get());
         put(widget.widget.get(), PDF_NAME(AS), widget.as.get());

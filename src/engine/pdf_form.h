@@ -63,9 +63,20 @@ enum class FieldEditResult { Done, UnknownField, ReadOnly, NotAnOption, TooLong,
 // Push buttons and signatures are NotFillable. Nothing changes unless the result is Done.
 FieldEditResult setFieldValue(PDFDocument& document, const QString& name, const QString& value);
 
+struct FieldValue {
+    QString name;
+    QString value;
+};
+// Sets several fields as setFieldValue does, in one pass: the text drawn in one face shares one
+// embedded subset. Every value is checked first; on a refusal nothing changes, and refused
+// (when given) receives the index of the first refused value.
+FieldEditResult setFieldValues(PDFDocument& document, const std::vector<FieldValue>& values, int* refused = nullptr);
+
 // The value and drawn appearance of a field's widgets, kept to be put back (undo).
 class FieldSnapshot;
 std::shared_ptr<FieldSnapshot> snapshotField(PDFDocument& document, const QString& name);
+// The same for several fields at once; nullptr when none of them exists.
+std::shared_ptr<FieldSnapshot> snapshotFields(PDFDocument& document, const std::vector<QString>& names);
 // Puts the value and appearances back as they were when the snapshot was taken.
 bool restoreField(PDFDocument& document, const FieldSnapshot& snapshot);
 

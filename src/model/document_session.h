@@ -37,6 +37,7 @@ namespace quor {
 
 class PDFAnnotation;
 class PDFDocument;
+struct FieldValue;
 class PDFPage;
 
 class DocumentSession : public QObject {
@@ -119,6 +120,9 @@ public:
     // (push button, signature), the value is not one of a choice's options (or a button's
     // states) or is longer than the field allows; nothing changes then.
     void setFieldValue(const QString& name, const QString& value);
+    // Fills in several fields as one edit (of every page they are on); the first refusal
+    // throws and leaves every field as it was.
+    void setFieldValues(const std::vector<FieldValue>& values);
     // One summary per page with marks added in this session, in page order.
     std::vector<ReviewPage> reviewPages() const;
 

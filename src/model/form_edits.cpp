@@ -6,6 +6,8 @@
 #include "engine/pdf_page.h"
 #include "io/paper_error.h"
 
+#include <algorithm>
+
 namespace quor {
 
 namespace {
@@ -31,28 +33,48 @@ QString refusal(FieldEditResult result, const PDFFormField* field, const QString
 
 void DocumentSession::setFieldValue(const QString& name, const QString& value)
 {
+    setFieldValues({{name, value}});
+}
+
+void DocumentSession::setFieldValues(const std::vector<FieldValue>& values)
+{
+    if (values.empty())
+        return;
     PDFDocument& document = *document_;
     const std::vector<PDFFormField> fields = formFields(document);
-    const PDFFormField* field = nullptr;
-    for (const PDFFormField& f : fields)
-        if (f.name == name)
-            field = &f;
-    std::shared_ptr<PDFPage> page = field ? document.pageAt(field->pageIndex) : nullptr;
-    std::shared_ptr<FieldSnapshot> before = snapshotField(document, name);
-    if (!field || !page || !before)
-        throw PaperError(refusal(FieldEditResult::UnknownField, nullptr, name, value));
-
-    const FieldEditResult result = quor::setFieldValue(document, name, value);
-    if (result != FieldEditResult::Done) {
-        restoreField(document, *before);
-        throw PaperError(refusal(result, field, name, value));
+    std::vector<QString> names;
+    std::vector<std::shared_ptr<PDFPage>> pages;
+    for (const FieldValue& value : values) {
+        names.push_back(value.name);
+        for (const PDFFormField& f : fields) {
+            if (f.name != value.name)
+                continue;
+            std::shared_ptr<PDFPage> page = document.pageAt(f.pageIndex);
+            if (page && std::find(pages.begin(), pages.end(), page) == pages.end())
+                pages.push_back(page);
+        }
     }
-    // The value is set; the edit records it, and redo puts back exactly what was drawn.
-    std::shared_ptr<FieldSnapshot> after = snapshotField(document, name);
+    std::shared_ptr<FieldSnapshot> before = snapshotFields(document, names);
+    int refused = 0;
+    const FieldEditResult result = before ? quor::setFieldValues(document, values, &refused) : FieldEditResult::UnknownField;
+    if (result != FieldEditResult::Done) {
+        if (before)
+            restoreField(document, *before);
+        const FieldValue& bad = values.at(size_t(refused));
+        const PDFFormField* field = nullptr;
+        for (const PDFFormField& f : fields)
+            if (f.name == bad.name)
+                field = &f;
+        throw PaperError(refusal(result, field, bad.name, bad.value));
+    }
+    // The values are set; the edit records them, and redo puts back exactly what was drawn.
+    std::shared_ptr<FieldSnapshot> after = snapshotFields(document, names);
     auto applied = std::make_shared<bool>(false);
     std::weak_ptr<PDFDocument> weak = document_;
+    // One page: an edit of that page; several: each of them is shown anew.
+    EditImpact impact = pages.size() == 1 ? EditImpact(AnnotationsImpact{pages.front()}) : EditImpact(GeometryImpact{pages});
     edit(
-        AnnotationsImpact{page},
+        impact,
         [weak, after, applied] {
             if (!*applied) {
                 *applied = true;

@@ -342,5 +342,23 @@ TEST_F(FormFixture, FilledFormNoLongerAsksViewersForAppearancesAndKeepsEveryFiel
     EXPECT_EQ(test::inkPixels(render(), inside(field("agree").bounds, 842, kScale).adjusted(4, 4, -4, -4)), 0);
 }
 
+TEST_F(FormFixture, SeveralValuesAtOnceShareOneFontOrChangeNothing)
+{
+    const QByteArray before = document->dataRepresentation().value_or(QByteArray());
+    int refused = -1;
+    EXPECT_EQ(setFieldValues(*document, {{"notes", "好"}, {"comb", "1234567"}}, &refused), FieldEditResult::TooLong);
+    EXPECT_EQ(refused, 1);
+    EXPECT_EQ(document->dataRepresentation().value_or(QByteArray()), before);
+
+    ASSERT_EQ(setFieldValues(*document, {{"notes", "春眠不觉晓"}, {"amount", "42元"}, {"auto", "处处闻啼鸟"}}),
+              FieldEditResult::Done);
+    const QString path =
+        test::writeTemporary(document->dataRepresentation().value_or(QByteArray()), QStringLiteral("batch.pdf"));
+    const QString fonts = test::popplerFonts(path);
+    // One subset for the three Chinese values (the read-only "fixed" is drawn in its own face).
+    EXPECT_EQ(fonts.split('\n', Qt::SkipEmptyParts).filter(QStringLiteral("CJK")).size(), 1) << fonts.toStdString();
+    EXPECT_EQ(field("amount").value, QStringLiteral("42元"));
+}
+
 }  // namespace
 }  // namespace quor

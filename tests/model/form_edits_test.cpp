@@ -85,8 +85,15 @@ TEST(FormEdits, VerifiedCopiesCarryTheValuesAndSelectedPagesOnlyTheirFields)
     auto document = PDFDocument::fromData(test::manyFieldForm(3, 2));
     ASSERT_TRUE(document);
     DocumentSession session(document, QDir::temp().filePath("many.pdf"));
-    session.setFieldValue(QStringLiteral("p1f1"), QStringLiteral("第一页"));
-    session.setFieldValue(QStringLiteral("p3f2"), QStringLiteral("第三页 Third"));
+    // Fields of two pages in one edit: both pages are shown anew, and undo takes both back.
+    const QUuid third = session.pages()[2]->version();
+    session.setFieldValues({{QStringLiteral("p1f1"), QStringLiteral("第一页")},
+                            {QStringLiteral("p3f2"), QStringLiteral("第三页 Third")}});
+    EXPECT_NE(session.pages()[2]->version(), third);
+    session.undo();
+    EXPECT_EQ(valueOf(*document, QStringLiteral("p1f1")), QString());
+    EXPECT_EQ(valueOf(*document, QStringLiteral("p3f2")), QString());
+    session.redo();
     QTemporaryDir dir;
     const QString whole = dir.filePath("whole.pdf");
     session.writeCopy(whole);

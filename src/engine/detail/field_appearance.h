@@ -14,8 +14,43 @@
 #pragma once
 
 #include "engine/detail/form_fields.h"
+#include "engine/written_text/shaped_text.h"
+
+#include <QColor>
+
+#include <optional>
 
 namespace quor::detail {
+
+// A text or choice widget laid out for its value, ready to be drawn with an embedded font.
+struct FieldLayout {
+    struct Line {
+        ShapedText shaped;
+        double x = 0;
+        double baseline = 0;
+    };
+    pdf_obj* widget = nullptr;  // borrowed from the WidgetEntry
+    struct Box {
+        double width = 0;
+        double height = 0;
+        QColor background;  // invalid: none
+        QColor border;      // invalid: none
+        double borderWidth = 0;
+    } box;
+    std::shared_ptr<const FontFace> face;
+    double size = 12;
+    QColor color;
+    double inset = 1;
+    QByteArray highlight;  // list boxes: the chosen option's background
+    std::vector<Line> lines;
+
+    std::vector<const ShapedText*> texts() const;
+};
+
+std::optional<FieldLayout> layoutField(fz_context* ctx, pdf_document* doc, const WidgetEntry& widget,
+                                       const QString& value);
+// Draws the layouts, those in the same face sharing one embedded subset.
+bool writeLayouts(fz_context* ctx, pdf_document* doc, const std::vector<FieldLayout>& layouts);
 
 bool writeFieldAppearance(fz_context* ctx, pdf_document* doc, const WidgetEntry& widget, const QString& value);
 

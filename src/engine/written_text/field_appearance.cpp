@@ -24,13 +24,8 @@ constexpr double kMinimumSize = 4;
 constexpr double kAutoMultiLineSize = 12;
 const char kFontKey[] = "QuorField";
 
-struct WidgetBox {
-    double width = 0;
-    double height = 0;
-    QColor background;  // invalid: none
-    QColor border;      // invalid: none
-    double borderWidth = 0;
-};
+using WidgetBox = FieldLayout::Box;
+using Line = FieldLayout::Line;
 
 QColor colorOf(fz_context* ctx, pdf_obj* array)
 {
@@ -120,12 +115,6 @@ QString baseFontName(fz_context* ctx, pdf_document* doc, pdf_obj* widget, const 
     return name;
 }
 
-struct Line {
-    ShapedText shaped;
-    double x = 0;
-    double baseline = 0;
-};
-
 // Greedy wrapping at line-break opportunities; a piece wider than the line is cut between
 // characters. Explicit line breaks always end a line.
 std::vector<QString> wrap(const QString& text, const std::shared_ptr<const FontFace>& face, double size, double width)
@@ -184,26 +173,22 @@ double centredBaseline(const FontFace& face, double size, double height)
 }
 
 bool writeStream(fz_context* ctx, pdf_document* doc, pdf_obj* widget, const WidgetBox& box, const QByteArray& content,
-                 const PreparedFont* font)
+                 pdf_obj* fontRef)
 {
     pdf_obj* resources = nullptr;
-    pdf_obj* fontRef = nullptr;
     pdf_obj* form = nullptr;
     pdf_obj* ap = nullptr;
     fz_buffer* buffer = nullptr;
     bool ok = true;
     fz_var(resources);
-    fz_var(fontRef);
     fz_var(form);
     fz_var(ap);
     fz_var(buffer);
     fz_try(ctx)
     {
         resources = pdf_new_dict(ctx, doc, 1);
-        if (font) {
-            fontRef = addPreparedFont(ctx, doc, *font);
+        if (fontRef)
             pdf_dict_puts(ctx, pdf_dict_put_dict(ctx, resources, PDF_NAME(Font), 1), kFontKey, fontRef);
-        }
         buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(content.constData()),
                                                 size_t(content.size()));
         form = pdf_new_xobject(ctx, doc, fz_make_rect(0, 0, float(box.width), float(box.height)), fz_identity,
@@ -218,7 +203,6 @@ bool writeStream(fz_context* ctx, pdf_document* doc, pdf_obj* widget, const Widg
         fz_drop_buffer(ctx, buffer);
         pdf_drop_obj(ctx, ap);
         pdf_drop_obj(ctx, form);
-        pdf_drop_obj(ctx, fontRef);
         pdf_drop_obj(ctx, resources);
     }
     fz_catch(ctx)
@@ -230,12 +214,13 @@ bool writeStream(fz_context* ctx, pdf_document* doc, pdf_obj* widget, const Widg
 
 }  // namespace
 
-bool writeFieldAppearance(fz_context* ctx, pdf_document* doc, const WidgetEntry& entry, const QString& value)
+std::optional<FieldLayout> layoutField(fz_context* ctx, pdf_document* doc, const WidgetEntry& entry,
+                                       const QString& value)
 {
     pdf_obj* widget = entry.widget.get();
     WidgetBox box;
     if (!ctx || !doc || !widget || !readBox(ctx, widget, box))
-        return false;
+        return std::nullopt;
     const PDFFormField& info = entry.info;
     const auto da = parseDefaultAppearance(entry.da);
     const QColor color = da && da->color.isValid() ? da->color : QColor(Qt::black);
@@ -259,7 +244,7 @@ bool writeFieldAppearance(fz_context* ctx, pdf_document* doc, const WidgetEntry&
     const QString allText = list ? listLines.empty() ? QString() : QStringList(listLines.begin(), listLines.end()).join('\n') : shown;
     auto face = fontForText(allText, fontName);
     if (!face)
-        return false;
+        return std::nullopt;
 
     const double inset = box.borderWidth + 1;
     const double innerWidth = box.width - 2 * inset;
@@ -323,31 +308,84 @@ bool writeFieldAppearance(fz_context* ctx, pdf_document* doc, const WidgetEntry&
         lines.push_back(std::move(line));
     }
 
-    std::vector<const ShapedText*> texts;
+    FieldLayout layout;
+    layout.widget = widget;
+    layout.box = box;
+    layout.face = face;
+    layout.size = size;
+    layout.color = color;
+    layout.inset = inset;
+    layout.highlight = highlight;
+    layout.lines = std::move(lines);
+    return layout;
+}
+
+std::vector<const ShapedText*> FieldLayout::texts() const
+{
+    std::vector<const ShapedText*> list;
     for (const Line& line : lines)
         if (!line.shaped.glyphs.empty())
-            texts.push_back(&line.shaped);
-    std::optional<PreparedFont> font;
-    if (!texts.empty()) {
-        font = prepareFont(texts);
-        if (!font)
-            return false;
-    }
+            list.push_back(&line.shaped);
+    return list;
+}
 
-    QByteArray content = frame(box) + "/Tx BMC\nq\n" + highlight;
+static bool writeLayout(fz_context* ctx, pdf_document* doc, const FieldLayout& layout, const PreparedFont* font, pdf_obj* fontRef)
+{
+    const WidgetBox& box = layout.box;
+    const double inset = layout.inset;
+    QByteArray content = frame(box) + "/Tx BMC\nq\n" + layout.highlight;
     content += pdfNumber(inset / 2) + ' ' + pdfNumber(inset / 2) + ' ' + pdfNumber(box.width - inset) + ' ' +
                pdfNumber(box.height - inset) + " re W n\n";
-    if (font) {
+    if (font && fontRef) {
         TextStyle style;
         style.fontResource = kFontKey;
-        style.size = size;
-        style.color = color;
-        for (const Line& line : lines)
+        style.size = layout.size;
+        style.color = layout.color;
+        for (const Line& line : layout.lines)
             if (!line.shaped.glyphs.empty())
                 content += shapedTextOperators(line.shaped, *font, style, QPointF(line.x, line.baseline));
     }
     content += "Q\nEMC\n";
-    return writeStream(ctx, doc, widget, box, content, font ? &*font : nullptr);
+    return writeStream(ctx, doc, layout.widget, box, content, font ? fontRef : nullptr);
+}
+
+bool writeFieldAppearance(fz_context* ctx, pdf_document* doc, const WidgetEntry& entry, const QString& value)
+{
+    std::vector<FieldLayout> layouts;
+    auto layout = layoutField(ctx, doc, entry, value);
+    if (!layout)
+        return false;
+    layouts.push_back(std::move(*layout));
+    return writeLayouts(ctx, doc, layouts);
+}
+
+bool writeLayouts(fz_context* ctx, pdf_document* doc, const std::vector<FieldLayout>& layouts)
+{
+    // One embedded subset per face, shared by every field drawn in it.
+    std::vector<std::shared_ptr<const FontFace>> faces;
+    for (const FieldLayout& layout : layouts)
+        if (!layout.texts().empty() && std::find(faces.begin(), faces.end(), layout.face) == faces.end())
+            faces.push_back(layout.face);
+    bool ok = true;
+    for (const FieldLayout& layout : layouts)
+        if (layout.texts().empty())
+            ok = writeLayout(ctx, doc, layout, nullptr, nullptr) && ok;
+    for (const auto& face : faces) {
+        std::vector<const ShapedText*> texts;
+        for (const FieldLayout& layout : layouts)
+            if (layout.face == face)
+                for (const ShapedText* text : layout.texts())
+                    texts.push_back(text);
+        std::optional<PreparedFont> font = prepareFont(texts);
+        pdf_obj* fontRef = nullptr;
+        if (!font || !attempt(ctx, [&] { fontRef = addPreparedFont(ctx, doc, *font); }) || !fontRef)
+            return false;
+        for (const FieldLayout& layout : layouts)
+            if (layout.face == face && !layout.texts().empty())
+                ok = writeLayout(ctx, doc, layout, &*font, fontRef) && ok;
+        pdf_drop_obj(ctx, fontRef);
+    }
+    return ok;
 }
 
 bool writeButtonStates(fz_context* ctx, pdf_document* doc, const WidgetEntry& entry, const QString& onState)
