@@ -43,5 +43,6 @@ int runFind(const Arguments& args, const CommandContext& context);
 int runCopy(const Arguments& args, const CommandContext& context);
 int runMerge(const Arguments& args, const CommandContext& context);
 int runExport(const Arguments& args, const CommandContext& context);
+int runFill(const Arguments& args, const CommandContext& context);
 
 }  // namespace quor::cli

@@ -16,6 +16,12 @@ std::optional<QString> Arguments::value(const char* name) const
     return found->second;
 }
 
+QStringList Arguments::values(const char* name) const
+{
+    const auto found = repeated.find(QString::fromLatin1(name));
+    return found == repeated.end() ? QStringList() : found->second;
+}
+
 Arguments parseArguments(const QStringList& args, const std::vector<OptionSpec>& accepted)
 {
     Arguments result;
@@ -48,7 +54,7 @@ Arguments parseArguments(const QStringList& args, const std::vector<OptionSpec>&
         if (option == nullptr) {
             throw UsageError(QStringLiteral("未知选项：--%1").arg(name));
         }
-        if (result.options.contains(name)) {
+        if (result.options.contains(name) && !option->repeats) {
             throw UsageError(QStringLiteral("选项 --%1 只能给一次。").arg(name));
         }
         QString value;
@@ -64,6 +70,9 @@ Arguments parseArguments(const QStringList& args, const std::vector<OptionSpec>&
             throw UsageError(QStringLiteral("选项 --%1 不带值。").arg(name));
         }
         result.options[name] = value;
+        if (option->repeats) {
+            result.repeated[name].append(value);
+        }
     }
     return result;
 }

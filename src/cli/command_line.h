@@ -28,6 +28,7 @@ private:
 struct OptionSpec {
     const char* name;  // without the leading "--"
     bool takesValue;
+    bool repeats = false;  // may be given more than once; every value is kept
 };
 
 struct Arguments {
@@ -36,8 +37,11 @@ struct Arguments {
 
     bool has(const char* name) const;
     std::optional<QString> value(const char* name) const;
+    // Every value of a repeating option, in the order given.
+    QStringList values(const char* name) const;
 
-    std::map<QString, QString> options;  // name -> value ("" for a flag)
+    std::map<QString, QString> options;  // name -> value ("" for a flag; the last one when repeating)
+    std::map<QString, QStringList> repeated;  // name -> values of a repeating option
 };
 
 // Parses the arguments that follow the command name.

@@ -42,6 +42,16 @@ const std::vector<Command>& commands()
          "\n"
          "按 Ctrl-C 可取消；取消或失败时不会留下目标文件夹或临时文件。\n",
          {{"format", true}, {"pages", true}, {"group", true}, {"dpi", true}}, runExport},
+        {"fill", "FILE TARGET --set NAME=VALUE... [--values FILE.json]", "填写表单并写出副本",
+         "按给定的值填写 FILE 中的表单域，写成经过校验的新文件 TARGET。TARGET 已存在时不会覆盖。\n"
+         "表单域的名称和可选值可用 quor-cli info 查看。\n"
+         "\n"
+         "  --set NAME=VALUE   把名为 NAME 的表单域填为 VALUE，可重复给出\n"
+         "  --values FILE      JSON 对象文件：{\"名称\": \"值\", …}；复选框可用 true 或 false\n"
+         "\n"
+         "复选框和单选按钮的值是它的选中状态名称（如 Yes），Off 表示不选。\n"
+         "名称不存在、值不在可选项中、文字超过长度限制或表单域只读时，不写出任何文件。\n",
+         {{"set", true, true}, {"values", true}}, runFill},
     };
     return table;
 }

@@ -5,6 +5,7 @@
 #include "cli/command_support.h"
 #include "cli/console.h"
 #include "engine/pdf_document.h"
+#include "engine/pdf_form.h"
 #include "engine/pdf_page.h"
 #include "model/document_session.h"
 #include "model/page_geometry.h"
@@ -66,6 +67,7 @@ struct OutlineEntry {
 struct DocumentInfo {
     std::vector<PageInfo> pages;
     std::vector<OutlineEntry> outline;
+    std::vector<PDFFormField> fields;
 };
 
 DocumentInfo describe(const DocumentSession& session)
@@ -85,6 +87,7 @@ DocumentInfo describe(const DocumentSession& session)
         const int index = chapter.page ? session.document()->indexForPage(*chapter.page) : -1;
         info.outline.push_back({chapter.title, index + 1, chapter.depth});
     }
+    info.fields = formFields(*session.document());
     return info;
 }
 
@@ -119,7 +122,40 @@ QString asText(const DocumentInfo& info, const QString& path)
                                   : QStringLiteral("%1\n").arg(oneLine(entry.title));
         }
     }
+    if (!info.fields.empty()) {
+        out += QStringLiteral("表单域：\n");
+        for (const PDFFormField& field : info.fields) {
+            out += QStringLiteral("  %1（%2，第 %3 页）：%4%5\n")
+                       .arg(oneLine(field.name), formFieldTypeName(field.type))
+                       .arg(field.pageIndex + 1)
+                       .arg(oneLine(field.value), field.readOnly ? QStringLiteral("（只读）") : QString());
+        }
+    }
     return out;
+}
+
+QJsonObject fieldJson(const PDFFormField& field)
+{
+    QJsonArray options;
+    for (const QString& option : field.options) {
+        options.append(option);
+    }
+    return QJsonObject{
+        {"name", field.name},
+        {"type", formFieldTypeName(field.type)},
+        {"page", field.pageIndex + 1},
+        {"value", field.value},
+        {"options", options},
+        {"readOnly", field.readOnly},
+        {"required", field.required},
+        {"multiLine", field.multiLine},
+        {"comb", field.comb},
+        {"maxLength", field.maxLength},
+        {"bounds", QJsonObject{{"x", rounded(field.bounds.x())},
+                               {"y", rounded(field.bounds.y())},
+                               {"width", rounded(field.bounds.width())},
+                               {"height", rounded(field.bounds.height())}}},
+    };
 }
 
 QString asJson(const DocumentInfo& info, const QString& path)
@@ -152,10 +188,15 @@ QString asJson(const DocumentInfo& info, const QString& path)
                                    {"page", entry.page > 0 ? QJsonValue(entry.page) : QJsonValue()},
                                    {"depth", entry.depth}});
     }
+    QJsonArray fields;
+    for (const PDFFormField& field : info.fields) {
+        fields.append(fieldJson(field));
+    }
     const QJsonObject root{{"file", path},
                            {"pageCount", qint64(info.pages.size())},
                            {"pages", pages},
-                           {"outline", outline}};
+                           {"outline", outline},
+                           {"fields", fields}};
     return QString::fromUtf8(QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 

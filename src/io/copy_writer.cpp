@@ -2,6 +2,7 @@
 #include "io/copy_writer.h"
 
 #include "engine/pdf_annotation.h"
+#include "engine/pdf_form.h"
 #include "engine/pdf_page.h"
 #include "io/crop_match.h"
 #include "io/file_manager.h"
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <algorithm>
 #include <vector>
 
 namespace quor {
@@ -56,6 +58,19 @@ QByteArray extractPages(const QByteArray& bytes, int pageCount, const std::set<i
     return *data;
 }
 
+// Every form field of the source page is on the copied page with the same value.
+void verifyFields(const PDFPage& source, const PDFPage& copy)
+{
+    const std::vector<PDFFormField> copied = formWidgets(copy);
+    for (const PDFFormField& field : formWidgets(source)) {
+        const bool found = std::any_of(copied.begin(), copied.end(), [&](const PDFFormField& c) {
+            return c.name == field.name && c.value == field.value;
+        });
+        if (!found)
+            throw PaperError(QStringLiteral("表单域“%1”的值校验失败，未写入文件。").arg(field.name));
+    }
+}
+
 void verify(PDFDocument& document, const QByteArray& bytes, const std::vector<int>& expected,
             bool recognizeText)
 {
@@ -74,6 +89,7 @@ void verify(PDFDocument& document, const QByteArray& bytes, const std::vector<in
         if (!same)
             throw PaperError(QStringLiteral("第 %1 页的方向、裁剪或批注校验失败，未写入文件。")
                                  .arg(static_cast<qlonglong>(u) + 1));
+        verifyFields(*source, *copy);
     }
 }
 

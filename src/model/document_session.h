@@ -37,6 +37,7 @@ namespace quor {
 
 class PDFAnnotation;
 class PDFDocument;
+struct FieldValue;
 class PDFPage;
 
 class DocumentSession : public QObject {
@@ -113,6 +114,15 @@ public:
     // longer in the document); a free-text box is resized to the text.
     // Throws PaperError ("文字过长，请分段添加") when the text does not fit the page's width.
     void updateText(const Mark& mark, const QString& text);
+    // Fills in the form field named (full name) as one edit of the page of its first widget;
+    // the marks stay as they are. Undo puts back the value and the drawn appearance.
+    // Throws PaperError with the reason when the field is unknown, read-only, cannot be filled
+    // (push button, signature), the value is not one of a choice's options (or a button's
+    // states) or is longer than the field allows; nothing changes then.
+    void setFieldValue(const QString& name, const QString& value);
+    // Fills in several fields as one edit (of every page they are on); the first refusal
+    // throws and leaves every field as it was.
+    void setFieldValues(const std::vector<FieldValue>& values);
     // One summary per page with marks added in this session, in page order.
     std::vector<ReviewPage> reviewPages() const;
 

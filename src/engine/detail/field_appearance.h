@@ -1,0 +1,59 @@
+// Internal to the engine: the appearances of form widgets, written by the program.
+//
+// Text and choice widgets: the value shaped with HarfBuzz in the face chosen for the /DA font
+// (the program's written font when that face lacks a character), embedded as a subset, drawn
+// in the /DA colour over the widget's background and border (/MK /BG, /MK /BC). The /DA size is
+// used as given; 0 fits the text to the box (one line: height and width; multi-line: the
+// largest size at which the wrapped lines fit). /Q aligns the line; a comb field spreads its
+// characters over maxLength equal cells; a multi-line field wraps at line-break opportunities.
+// A list box shows its options one per line with the chosen one highlighted.
+// Button widgets: writeButtonStates makes the on and off appearances a check box or radio
+// button lacks (a tick or a dot over the background), keeping every state the file has.
+// The widget rotation (/MK /R) is not applied.
+// Threading: the document's thread. Errors: nothing throws; false leaves the widget as it was.
+#pragma once
+
+#include "engine/detail/form_fields.h"
+#include "engine/written_text/shaped_text.h"
+
+#include <QColor>
+
+#include <optional>
+
+namespace quor::detail {
+
+// A text or choice widget laid out for its value, ready to be drawn with an embedded font.
+struct FieldLayout {
+    struct Line {
+        ShapedText shaped;
+        double x = 0;
+        double baseline = 0;
+    };
+    pdf_obj* widget = nullptr;  // borrowed from the WidgetEntry
+    struct Box {
+        double width = 0;
+        double height = 0;
+        QColor background;  // invalid: none
+        QColor border;      // invalid: none
+        double borderWidth = 0;
+    } box;
+    std::shared_ptr<const FontFace> face;
+    double size = 12;
+    QColor color;
+    double inset = 1;
+    QByteArray highlight;  // list boxes: the chosen option's background
+    std::vector<Line> lines;
+
+    std::vector<const ShapedText*> texts() const;
+};
+
+std::optional<FieldLayout> layoutField(fz_context* ctx, pdf_document* doc, const WidgetEntry& widget,
+                                       const QString& value);
+// Draws the layouts, those in the same face sharing one embedded subset.
+bool writeLayouts(fz_context* ctx, pdf_document* doc, const std::vector<FieldLayout>& layouts);
+
+bool writeFieldAppearance(fz_context* ctx, pdf_document* doc, const WidgetEntry& widget, const QString& value);
+
+bool writeButtonStates(fz_context* ctx, pdf_document* doc, const WidgetEntry& widget, const QString& onState);
+
+}  // namespace quor::detail

@@ -1,0 +1,83 @@
+// Interactive form fields: listing the widgets of a page or the fields of a document, and
+// filling them in.
+//
+// A field is known by its full name (the /T of its ancestors joined with "."). Text and choice
+// fields get an appearance drawn by the program's own writer: the value shaped with HarfBuzz and
+// embedded as a subset font, so that every viewer shows the same text, Chinese included. Check
+// boxes and radio buttons switch between the widget's own on and off appearances (made when the
+// file has none). Once a value is set, the document no longer asks viewers to make appearances
+// of their own (/NeedAppearances is cleared after every widget that would be blank has one).
+// Scripts (formatting, calculation, validation) are never run.
+// Coordinates: bounds in page space. Threading: the document's thread.
+// Errors: nothing throws; setFieldValue reports a refusal as a FieldEditResult.
+#pragma once
+
+#include <QRectF>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace quor {
+
+class PDFDocument;
+class PDFPage;
+
+enum class FormFieldType { Text, CheckBox, RadioButton, ComboBox, ListBox, PushButton, Signature };
+
+// "text", "checkbox", "radio", "combo", "list", "button", "signature".
+QString formFieldTypeName(FormFieldType type);
+
+enum class FieldAlignment { Left = 0, Centre = 1, Right = 2 };
+
+struct PDFFormField {
+    QString name;  // full name
+    FormFieldType type = FormFieldType::Text;
+    QRectF bounds;  // the widget's rectangle (page space); the first widget's for a document list
+    int pageIndex = -1;
+    bool readOnly = false;
+    bool required = false;
+    bool multiLine = false;
+    bool comb = false;
+    int maxLength = 0;  // 0: no limit
+    // Choice fields: the values that may be chosen (export values). Check boxes and radio
+    // buttons: the on states of the field's widgets (for a page list, of this widget).
+    std::vector<QString> options;
+    // Text: the text; choice: the chosen option (empty when none); check box and radio button:
+    // the on state that is selected, or "Off".
+    QString value;
+    double fontSize = 0;  // from /DA; 0 is automatic size
+    FieldAlignment alignment = FieldAlignment::Left;
+};
+
+// The widgets of the page, in the order of its annotation list.
+std::vector<PDFFormField> formWidgets(const PDFPage& page);
+// The fields of the document, each once, in the order their first widgets appear page by page.
+std::vector<PDFFormField> formFields(PDFDocument& document);
+
+enum class FieldEditResult { Done, UnknownField, ReadOnly, NotAnOption, TooLong, NotFillable, Failed };
+
+// Sets the field's value and draws its widgets again. Text fields take any text within the
+// maximum length (line breaks only in multi-line fields; they are dropped otherwise); choice
+// fields one of their options; check boxes and radio buttons one of their on states or "Off".
+// Push buttons and signatures are NotFillable. Nothing changes unless the result is Done.
+FieldEditResult setFieldValue(PDFDocument& document, const QString& name, const QString& value);
+
+struct FieldValue {
+    QString name;
+    QString value;
+};
+// Sets several fields as setFieldValue does, in one pass: the text drawn in one face shares one
+// embedded subset. Every value is checked first; on a refusal nothing changes, and refused
+// (when given) receives the index of the first refused value.
+FieldEditResult setFieldValues(PDFDocument& document, const std::vector<FieldValue>& values, int* refused = nullptr);
+
+// The value and drawn appearance of a field's widgets, kept to be put back (undo).
+class FieldSnapshot;
+std::shared_ptr<FieldSnapshot> snapshotField(PDFDocument& document, const QString& name);
+// The same for several fields at once; nullptr when none of them exists.
+std::shared_ptr<FieldSnapshot> snapshotFields(PDFDocument& document, const std::vector<QString>& names);
+// Puts the value and appearances back as they were when the snapshot was taken.
+bool restoreField(PDFDocument& document, const FieldSnapshot& snapshot);
+
+}  // namespace quor

@@ -1,0 +1,491 @@
+#include "engine/detail/field_appearance.h"
+
+#include "engine/detail/default_appearance.h"
+#include "engine/detail/guard.h"
+#include "engine/text_metrics.h"
+#include "engine/written_text/embedded_font.h"
+#include "engine/written_text/pdf_number.h"
+#include "engine/written_text/shaped_text.h"
+#include "engine/written_text/shaped_text_operators.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace quor::detail {
+
+namespace {
+
+constexpr double kMinimumSize = 4;
+constexpr double kAutoMultiLineSize = 12;
+const char kFontKey[] = "QuorField";
+
+using WidgetBox = FieldLayout::Box;
+using Line = FieldLayout::Line;
+
+QColor colorOf(fz_context* ctx, pdf_obj* array)
+{
+    int n = 0;
+    float c[4] = {0, 0, 0, 0};
+    attempt(ctx, [&] {
+        n = pdf_array_len(ctx, array);
+        for (int i = 0; i < n && i < 4; ++i)
+            c[i] = pdf_to_real(ctx, pdf_array_get(ctx, array, i));
+    });
+    auto unit = [](float v) { return std::clamp(double(v), 0.0, 1.0); };
+    if (n == 1)
+        return QColor::fromRgbF(unit(c[0]), unit(c[0]), unit(c[0]));
+    if (n == 3)
+        return QColor::fromRgbF(unit(c[0]), unit(c[1]), unit(c[2]));
+    if (n == 4)
+        return QColor::fromCmykF(unit(c[0]), unit(c[1]), unit(c[2]), unit(c[3])).toRgb();
+    return QColor();
+}
+
+bool readBox(fz_context* ctx, pdf_obj* widget, WidgetBox& box)
+{
+    fz_rect rect{};
+    pdf_obj* mk = nullptr;
+    float width = -1;
+    if (!attempt(ctx, [&] {
+            rect = pdf_dict_get_rect(ctx, widget, PDF_NAME(Rect));
+            mk = pdf_dict_get(ctx, widget, PDF_NAME(MK));
+            pdf_obj* bs = pdf_dict_get(ctx, widget, PDF_NAME(BS));
+            if (pdf_is_number(ctx, pdf_dict_get(ctx, bs, PDF_NAME(W))))
+                width = pdf_dict_get_real(ctx, bs, PDF_NAME(W));
+        }))
+        return false;
+    box.width = std::abs(rect.x1 - rect.x0);
+    box.height = std::abs(rect.y1 - rect.y0);
+    pdf_obj* bg = nullptr;
+    pdf_obj* bc = nullptr;
+    attempt(ctx, [&] {
+        bg = pdf_dict_get(ctx, mk, PDF_NAME(BG));
+        bc = pdf_dict_get(ctx, mk, PDF_NAME(BC));
+    });
+    box.background = colorOf(ctx, bg);
+    box.border = colorOf(ctx, bc);
+    box.borderWidth = box.border.isValid() ? (width >= 0 ? width : 1.0) : 0.0;
+    return box.width > 0 && box.height > 0;
+}
+
+QByteArray rgb(const QColor& c, const char* op)
+{
+    return pdfColorComponent(c.red()) + ' ' + pdfColorComponent(c.green()) + ' ' + pdfColorComponent(c.blue()) + ' ' +
+           op + '\n';
+}
+
+QByteArray frame(const WidgetBox& box)
+{
+    QByteArray out;
+    if (box.background.isValid())
+        out += rgb(box.background, "rg") + "0 0 " + pdfNumber(box.width) + ' ' + pdfNumber(box.height) + " re f\n";
+    if (box.border.isValid() && box.borderWidth > 0) {
+        const double w = box.borderWidth;
+        out += rgb(box.border, "RG") + pdfNumber(w) + " w\n" + pdfNumber(w / 2) + ' ' + pdfNumber(w / 2) + ' ' +
+               pdfNumber(box.width - w) + ' ' + pdfNumber(box.height - w) + " re S\n";
+    }
+    return out;
+}
+
+// The /BaseFont (without a subset tag) of the /DA font in the widget's or the form's /DR.
+QString baseFontName(fz_context* ctx, pdf_document* doc, pdf_obj* widget, const QString& key)
+{
+    const QByteArray k = key.toUtf8();
+    const char* base = nullptr;
+    attempt(ctx, [&] {
+        pdf_obj* form = pdf_dict_getl(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root), PDF_NAME(AcroForm), nullptr);
+        for (pdf_obj* dr : {pdf_dict_get_inheritable(ctx, widget, PDF_NAME(DR)), pdf_dict_get(ctx, form, PDF_NAME(DR))}) {
+            pdf_obj* font = pdf_dict_gets(ctx, pdf_dict_get(ctx, dr, PDF_NAME(Font)), k.constData());
+            if (font) {
+                base = pdf_dict_get_name(ctx, font, PDF_NAME(BaseFont));
+                break;
+            }
+        }
+    });
+    QString name = base ? QString::fromUtf8(base) : key;
+    if (name.size() > 7 && name.at(6) == QLatin1Char('+'))
+        name = name.mid(7);
+    if (name == QLatin1String("Helv") || name.isEmpty())
+        name = QStringLiteral("Helvetica");
+    return name;
+}
+
+// Greedy wrapping at line-break opportunities; a piece wider than the line is cut between
+// characters. Explicit line breaks always end a line.
+std::vector<QString> wrap(const QString& text, const std::shared_ptr<const FontFace>& face, double size, double width)
+{
+    std::vector<QString> lines;
+    const QStringList paragraphs = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QRegularExpression("[\r\n]"));
+    auto fits = [&](const QString& s) { return shapeText(s.trimmed(), face).advance(size) <= width; };
+    for (const QString& paragraph : paragraphs) {
+        QString line;
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Line, paragraph);
+        int start = 0;
+        while (start < paragraph.size()) {
+            int end = finder.toNextBoundary();
+            if (end < 0)
+                end = int(paragraph.size());
+            const QString piece = paragraph.mid(start, end - start);
+            if (fits(line + piece)) {
+                line += piece;
+            } else {
+                if (!line.trimmed().isEmpty())
+                    lines.push_back(line.trimmed());
+                line.clear();
+                for (QChar c : piece) {
+                    if (!line.isEmpty() && !fits(line + c)) {
+                        lines.push_back(line);
+                        line.clear();
+                    }
+                    line += c;
+                }
+            }
+            start = end;
+        }
+        lines.push_back(line.trimmed());
+    }
+    return lines;
+}
+
+double lineHeight(const FontFace& face, double size)
+{
+    return (face.ascender() - face.descender()) * size / face.unitsPerEm();
+}
+
+double alignedX(FieldAlignment alignment, double advance, double inset, double width)
+{
+    switch (alignment) {
+    case FieldAlignment::Centre: return (width - advance) / 2;
+    case FieldAlignment::Right: return width - inset - advance;
+    case FieldAlignment::Left: break;
+    }
+    return inset;
+}
+
+double centredBaseline(const FontFace& face, double size, double height)
+{
+    return height / 2 - (face.ascender() + face.descender()) / 2.0 * size / face.unitsPerEm();
+}
+
+bool writeStream(fz_context* ctx, pdf_document* doc, pdf_obj* widget, const WidgetBox& box, const QByteArray& content,
+                 pdf_obj* fontRef)
+{
+    pdf_obj* resources = nullptr;
+    pdf_obj* form = nullptr;
+    pdf_obj* ap = nullptr;
+    fz_buffer* buffer = nullptr;
+    bool ok = true;
+    fz_var(resources);
+    fz_var(form);
+    fz_var(ap);
+    fz_var(buffer);
+    fz_try(ctx)
+    {
+        resources = pdf_new_dict(ctx, doc, 1);
+        if (fontRef)
+            pdf_dict_puts(ctx, pdf_dict_put_dict(ctx, resources, PDF_NAME(Font), 1), kFontKey, fontRef);
+        buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(content.constData()),
+                                                size_t(content.size()));
+        form = pdf_new_xobject(ctx, doc, fz_make_rect(0, 0, float(box.width), float(box.height)), fz_identity,
+                               resources, buffer);
+        // A new /AP dictionary, so that an earlier one (kept for undo) stays as it was.
+        ap = pdf_new_dict(ctx, doc, 1);
+        pdf_dict_put(ctx, ap, PDF_NAME(N), form);
+        pdf_dict_put(ctx, widget, PDF_NAME(AP), ap);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_buffer(ctx, buffer);
+        pdf_drop_obj(ctx, ap);
+        pdf_drop_obj(ctx, form);
+        pdf_drop_obj(ctx, resources);
+    }
+    fz_catch(ctx)
+    {
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+std::optional<FieldLayout> layoutField(fz_context* ctx, pdf_document* doc, const WidgetEntry& entry,
+                                       const QString& value)
+{
+    pdf_obj* widget = entry.widget.get();
+    WidgetBox box;
+    if (!ctx || !doc || !widget || !readBox(ctx, widget, box))
+        return std::nullopt;
+    const PDFFormField& info = entry.info;
+    const auto da = parseDefaultAppearance(entry.da);
+    const QColor color = da && da->color.isValid() ? da->color : QColor(Qt::black);
+    const double daSize = da ? da->size : 0;
+    const QString fontName = baseFontName(ctx, doc, widget, da ? da->font : QString());
+
+    const bool list = info.type == FormFieldType::ListBox;
+    QString shown = value;
+    std::vector<QString> listLines;
+    int chosen = -1;
+    if (info.type == FormFieldType::ComboBox || list) {
+        for (size_t i = 0; i < info.options.size(); ++i) {
+            const QString label = i < entry.optionLabels.size() ? entry.optionLabels[i] : info.options[i];
+            listLines.push_back(label);
+            if (info.options[i] == value) {
+                chosen = int(i);
+                shown = label;
+            }
+        }
+    }
+    const QString allText = list ? listLines.empty() ? QString() : QStringList(listLines.begin(), listLines.end()).join('\n') : shown;
+    auto face = fontForText(allText, fontName);
+    if (!face)
+        return std::nullopt;
+
+    const double inset = box.borderWidth + 1;
+    const double innerWidth = box.width - 2 * inset;
+    const double innerHeight = box.height - 2 * inset;
+    double size = daSize;
+    std::vector<Line> lines;
+    QByteArray highlight;
+
+    if (list) {
+        if (size <= 0)
+            size = kAutoMultiLineSize;
+        const double step = lineHeight(*face, size);
+        double top = box.height - inset;
+        for (size_t i = 0; i < listLines.size(); ++i) {
+            Line line{shapeText(listLines[i], face), inset + 1, top - face->ascender() * size / face->unitsPerEm()};
+            if (int(i) == chosen)
+                highlight = "0.6 0.75 0.9 rg\n" + pdfNumber(inset) + ' ' + pdfNumber(top - step) + ' ' +
+                            pdfNumber(innerWidth) + ' ' + pdfNumber(step) + " re f\n";
+            lines.push_back(std::move(line));
+            top -= step;
+        }
+    } else if (info.comb && info.maxLength > 0) {
+        const double cell = box.width / info.maxLength;
+        if (size <= 0)
+            size = std::max(kMinimumSize, std::min(innerHeight / (lineHeight(*face, 1)), cell * 0.9));
+        int index = 0;
+        for (int i = 0; i < shown.size() && index < info.maxLength; ++index) {
+            const int length = shown.at(i).isHighSurrogate() && i + 1 < shown.size() ? 2 : 1;
+            Line line{shapeText(shown.mid(i, length), face), 0, centredBaseline(*face, size, box.height)};
+            line.x = cell * index + (cell - line.shaped.advance(size)) / 2;
+            lines.push_back(std::move(line));
+            i += length;
+        }
+    } else if (info.multiLine) {
+        if (size <= 0) {
+            size = kAutoMultiLineSize;
+            while (size > kMinimumSize &&
+                   double(wrap(shown, face, size, innerWidth).size()) * lineHeight(*face, size) > innerHeight)
+                size -= 0.5;
+        }
+        double baseline = box.height - inset - face->ascender() * size / face->unitsPerEm();
+        for (const QString& text : wrap(shown, face, size, innerWidth)) {
+            Line line{shapeText(text, face), 0, baseline};
+            line.x = alignedX(info.alignment, line.shaped.advance(size), inset, box.width);
+            lines.push_back(std::move(line));
+            baseline -= lineHeight(*face, size);
+        }
+    } else {
+        QString single = shown;
+        single.replace(QRegularExpression("[\r\n]+"), QStringLiteral(" "));
+        Line line{shapeText(single, face), 0, 0};
+        if (size <= 0) {
+            size = innerHeight / lineHeight(*face, 1);
+            const double advance = line.shaped.advance(1);
+            if (advance > 0)
+                size = std::min(size, innerWidth / advance);
+            size = std::max(kMinimumSize, size);
+        }
+        line.baseline = centredBaseline(*face, size, box.height);
+        line.x = alignedX(info.alignment, line.shaped.advance(size), inset, box.width);
+        lines.push_back(std::move(line));
+    }
+
+    FieldLayout layout;
+    layout.widget = widget;
+    layout.box = box;
+    layout.face = face;
+    layout.size = size;
+    layout.color = color;
+    layout.inset = inset;
+    layout.highlight = highlight;
+    layout.lines = std::move(lines);
+    return layout;
+}
+
+std::vector<const ShapedText*> FieldLayout::texts() const
+{
+    std::vector<const ShapedText*> list;
+    for (const Line& line : lines)
+        if (!line.shaped.glyphs.empty())
+            list.push_back(&line.shaped);
+    return list;
+}
+
+static bool writeLayout(fz_context* ctx, pdf_document* doc, const FieldLayout& layout, const PreparedFont* font, pdf_obj* fontRef)
+{
+    const WidgetBox& box = layout.box;
+    const double inset = layout.inset;
+    QByteArray content = frame(box) + "/Tx BMC\nq\n" + layout.highlight;
+    content += pdfNumber(inset / 2) + ' ' + pdfNumber(inset / 2) + ' ' + pdfNumber(box.width - inset) + ' ' +
+               pdfNumber(box.height - inset) + " re W n\n";
+    if (font && fontRef) {
+        TextStyle style;
+        style.fontResource = kFontKey;
+        style.size = layout.size;
+        style.color = layout.color;
+        for (const Line& line : layout.lines)
+            if (!line.shaped.glyphs.empty())
+                content += shapedTextOperators(line.shaped, *font, style, QPointF(line.x, line.baseline));
+    }
+    content += "Q\nEMC\n";
+    return writeStream(ctx, doc, layout.widget, box, content, font ? fontRef : nullptr);
+}
+
+bool writeFieldAppearance(fz_context* ctx, pdf_document* doc, const WidgetEntry& entry, const QString& value)
+{
+    std::vector<FieldLayout> layouts;
+    auto layout = layoutField(ctx, doc, entry, value);
+    if (!layout)
+        return false;
+    layouts.push_back(std::move(*layout));
+    return writeLayouts(ctx, doc, layouts);
+}
+
+bool writeLayouts(fz_context* ctx, pdf_document* doc, const std::vector<FieldLayout>& layouts)
+{
+    // One embedded subset per face, shared by every field drawn in it.
+    std::vector<std::shared_ptr<const FontFace>> faces;
+    for (const FieldLayout& layout : layouts)
+        if (!layout.texts().empty() && std::find(faces.begin(), faces.end(), layout.face) == faces.end())
+            faces.push_back(layout.face);
+    bool ok = true;
+    for (const FieldLayout& layout : layouts)
+        if (layout.texts().empty())
+            ok = writeLayout(ctx, doc, layout, nullptr, nullptr) && ok;
+    for (const auto& face : faces) {
+        std::vector<const ShapedText*> texts;
+        for (const FieldLayout& layout : layouts)
+            if (layout.face == face)
+                for (const ShapedText* text : layout.texts())
+                    texts.push_back(text);
+        std::optional<PreparedFont> font = prepareFont(texts);
+        pdf_obj* fontRef = nullptr;
+        if (!font || !attempt(ctx, [&] { fontRef = addPreparedFont(ctx, doc, *font); }) || !fontRef)
+            return false;
+        for (const FieldLayout& layout : layouts)
+            if (layout.face == face && !layout.texts().empty())
+                ok = writeLayout(ctx, doc, layout, &*font, fontRef) && ok;
+        pdf_drop_obj(ctx, fontRef);
+    }
+    return ok;
+}
+
+bool writeButtonStates(fz_context* ctx, pdf_document* doc, const WidgetEntry& entry, const QString& onState)
+{
+    pdf_obj* widget = entry.widget.get();
+    WidgetBox box;
+    if (!ctx || !doc || !widget || !readBox(ctx, widget, box) || onState.isEmpty())
+        return false;
+    const QByteArray on = onState.toUtf8();
+    bool onIsStream = false;
+    bool offIsStream = false;
+    attempt(ctx, [&] {
+        pdf_obj* n = pdf_dict_getl(ctx, widget, PDF_NAME(AP), PDF_NAME(N), nullptr);
+        onIsStream = pdf_is_stream(ctx, pdf_dict_gets(ctx, n, on.constData()));
+        offIsStream = pdf_is_stream(ctx, pdf_dict_get(ctx, n, PDF_NAME(Off)));
+    });
+    if (onIsStream && offIsStream)
+        return true;
+
+    const auto da = parseDefaultAppearance(entry.da);
+    const QColor color = da && da->color.isValid() ? da->color : QColor(Qt::black);
+    const double w = box.width;
+    const double h = box.height;
+    const double side = std::min(w, h);
+    QByteArray mark = "q\n" + rgb(color, "rg") + rgb(color, "RG");
+    if (entry.info.type == FormFieldType::RadioButton) {
+        // A dot: a circle of four Bézier arcs.
+        const double r = side / 4, cx = w / 2, cy = h / 2, k = r * 0.5523;
+        mark += pdfNumber(cx + r) + ' ' + pdfNumber(cy) + " m\n";
+        mark += pdfNumber(cx + r) + ' ' + pdfNumber(cy + k) + ' ' + pdfNumber(cx + k) + ' ' + pdfNumber(cy + r) + ' ' +
+                pdfNumber(cx) + ' ' + pdfNumber(cy + r) + " c\n";
+        mark += pdfNumber(cx - k) + ' ' + pdfNumber(cy + r) + ' ' + pdfNumber(cx - r) + ' ' + pdfNumber(cy + k) + ' ' +
+                pdfNumber(cx - r) + ' ' + pdfNumber(cy) + " c\n";
+        mark += pdfNumber(cx - r) + ' ' + pdfNumber(cy - k) + ' ' + pdfNumber(cx - k) + ' ' + pdfNumber(cy - r) + ' ' +
+                pdfNumber(cx) + ' ' + pdfNumber(cy - r) + " c\n";
+        mark += pdfNumber(cx + k) + ' ' + pdfNumber(cy - r) + ' ' + pdfNumber(cx + r) + ' ' + pdfNumber(cy - k) + ' ' +
+                pdfNumber(cx + r) + ' ' + pdfNumber(cy) + " c\nf\n";
+    } else {
+        // A tick, stroked with round ends.
+        const double x0 = (w - side) / 2, y0 = (h - side) / 2;
+        mark += pdfNumber(side / 10) + " w 1 J 1 j\n";
+        mark += pdfNumber(x0 + side * 0.22) + ' ' + pdfNumber(y0 + side * 0.52) + " m " + pdfNumber(x0 + side * 0.42) +
+                ' ' + pdfNumber(y0 + side * 0.28) + " l " + pdfNumber(x0 + side * 0.8) + ' ' +
+                pdfNumber(y0 + side * 0.76) + " l S\n";
+    }
+    mark += "Q\n";
+    const QByteArray offContent = frame(box);
+    const QByteArray onContent = offContent + mark;
+
+    pdf_obj* ap = nullptr;
+    pdf_obj* n = nullptr;
+    pdf_obj* onForm = nullptr;
+    pdf_obj* offForm = nullptr;
+    fz_buffer* onBuffer = nullptr;
+    fz_buffer* offBuffer = nullptr;
+    bool ok = true;
+    fz_var(ap);
+    fz_var(n);
+    fz_var(onForm);
+    fz_var(offForm);
+    fz_var(onBuffer);
+    fz_var(offBuffer);
+    fz_try(ctx)
+    {
+        const fz_rect bbox = fz_make_rect(0, 0, float(w), float(h));
+        pdf_obj* oldAp = pdf_dict_get(ctx, widget, PDF_NAME(AP));
+        ap = pdf_is_dict(ctx, oldAp) ? pdf_copy_dict(ctx, oldAp) : pdf_new_dict(ctx, doc, 1);
+        pdf_obj* oldN = pdf_dict_get(ctx, ap, PDF_NAME(N));
+        n = pdf_is_dict(ctx, oldN) && !pdf_is_stream(ctx, oldN) ? pdf_copy_dict(ctx, oldN) : pdf_new_dict(ctx, doc, 2);
+        if (!onIsStream) {
+            onBuffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(onContent.constData()),
+                                                      size_t(onContent.size()));
+            onForm = pdf_new_xobject(ctx, doc, bbox, fz_identity, nullptr, onBuffer);
+            pdf_dict_puts(ctx, n, on.constData(), onForm);
+        }
+        if (!offIsStream) {
+            offBuffer = fz_new_buffer_from_copied_data(
+                ctx, reinterpret_cast<const unsigned char*>(offContent.constData()), size_t(offContent.size()));
+            offForm = pdf_new_xobject(ctx, doc, bbox, fz_identity, nullptr, offBuffer);
+            pdf_dict_put(ctx, n, PDF_NAME(Off), offForm);
+        }
+        pdf_dict_put(ctx, ap, PDF_NAME(N), n);
+        // A down appearance without these states would show nothing while pressed.
+        pdf_dict_del(ctx, ap, PDF_NAME(D));
+        pdf_dict_put(ctx, widget, PDF_NAME(AP), ap);
+    }
+    fz_always(ctx)
+    {
+        fz_drop_buffer(ctx, onBuffer);
+        fz_drop_buffer(ctx, offBuffer);
+        pdf_drop_obj(ctx, onForm);
+        pdf_drop_obj(ctx, offForm);
+        pdf_drop_obj(ctx, n);
+        pdf_drop_obj(ctx, ap);
+    }
+    fz_catch(ctx)
+    {
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace quor::detail

@@ -1,0 +1,82 @@
+// quor-cli fill and the form fields of info: a filled, verified copy; every refusal explains
+// itself in Chinese, exits with 1 and writes nothing.
+#include "cli/cli_runner.h"
+#include "support/form_fixture.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace quor::test {
+namespace {
+
+const char* const kForm = "012-libreoffice-form/libreoffice-form.pdf";
+
+std::map<QString, QJsonObject> fieldsOf(const QString& path)
+{
+    std::map<QString, QJsonObject> fields;
+    for (const QJsonValue& f : infoJson(path)["fields"].toArray())
+        fields[f.toObject()["name"].toString()] = f.toObject();
+    return fields;
+}
+
+TEST(CliFill, InfoListsFieldsAndFillWritesAVerifiedCopy)
+{
+    auto fields = fieldsOf(corpusFile(kForm));
+    ASSERT_EQ(fields.size(), 8u);
+    EXPECT_EQ(fields["First Name"]["type"].toString(), QStringLiteral("text"));
+    EXPECT_EQ(fields["First Name"]["value"].toString(), QStringLiteral("Alice"));
+    EXPECT_EQ(fields["female"]["type"].toString(), QStringLiteral("radio"));
+    EXPECT_EQ(fields["Nationality"]["options"].toArray().size(), 7);
+    EXPECT_TRUE(fields["First Name_2"]["multiLine"].toBool());
+
+    QTemporaryDir dir;
+    writeFile(dir.filePath("values.json"), R"({"gdpr": true, "Last Name": "Li", "Birthday": "2000-01-01"})");
+    const CliRun run = runCli({"fill", corpusFile(kForm), dir.filePath("filled.pdf"), "--set", "First Name=张三",
+                               "--set=Nationality=French", "--values", dir.filePath("values.json"), "--set",
+                               "Last Name=李 Li"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("已填写 5 个表单域，已导出「filled.pdf」\n"));
+    fields = fieldsOf(dir.filePath("filled.pdf"));
+    EXPECT_EQ(fields["First Name"]["value"].toString(), QStringLiteral("张三"));
+    EXPECT_EQ(fields["Nationality"]["value"].toString(), QStringLiteral("French"));
+    EXPECT_EQ(fields["gdpr"]["value"].toString(), QStringLiteral("Yes"));
+    EXPECT_EQ(fields["Last Name"]["value"].toString(), QStringLiteral("李 Li")) << "--set replaces --values";
+    EXPECT_EQ(fields["Birthday"]["value"].toString(), QStringLiteral("2000-01-01"));
+}
+
+TEST(CliFill, RefusalsExitWithAReasonAndWriteNothing)
+{
+    QTemporaryDir dir;
+    const QString form = dir.filePath("form.pdf");
+    writeFile(form, formFixture());
+    writeFile(dir.filePath("bad.json"), "[1, 2]");
+    const QString target = dir.filePath("out.pdf");
+    const std::tuple<QStringList, int, QString> cases[] = {
+        {{"--set", "nobody=x"}, 1, QStringLiteral("没有名为“nobody”的表单域。\n")},
+        {{"--set", "city=深圳"}, 1, QStringLiteral("“深圳”不是表单域“city”的可选值。\n")},
+        {{"--set", "comb=1234567"}, 1, QStringLiteral("表单域“comb”最多只能填写 6 个字符。\n")},
+        {{"--set", "locked=x"}, 1, QStringLiteral("表单域“locked”是只读的，不能填写。\n")},
+        // One refused value among good ones: nothing at all is written.
+        {{"--set", "notes=好", "--set", "amount=123456789"}, 1, QStringLiteral("表单域“amount”最多只能填写 8 个字符。\n")},
+        {{"--values", dir.filePath("bad.json")}, 1, QStringLiteral("无法读取取值文件“bad.json”，它应是一个 JSON 对象。\n")},
+        {{"--set", "novalue"}, 2, QString()},
+        {{}, 2, QString()},
+    };
+    for (const auto& [extra, code, message] : cases) {
+        SCOPED_TRACE(extra.join(' ').toStdString());
+        const CliRun run = runCli(QStringList{"fill", form, target} + extra);
+        EXPECT_EQ(run.exitCode, code);
+        if (!message.isEmpty())
+            EXPECT_EQ(run.err, message);
+        else
+            EXPECT_FALSE(run.err.isEmpty());
+        EXPECT_EQ(entries(dir.path()), (QStringList{"bad.json", "form.pdf"}));
+    }
+}
+
+}  // namespace
+}  // namespace quor::test

@@ -1,0 +1,88 @@
+#include "support/form_fixture.h"
+
+#include "support/corpus.h"
+
+#include <vector>
+
+namespace quor::test {
+
+namespace {
+
+QByteArray num(int n)
+{
+    return QByteArray::number(n);
+}
+
+
+// Catalog, pages, form, Helvetica; then for each page a page object, its content stream and
+// its widgets.
+QByteArray build(const std::vector<std::vector<QByteArray>>& widgetsPerPage)
+{
+    std::vector<QByteArray> objects(4);
+    QByteArray kids;
+    QByteArray fields;
+    for (const auto& widgets : widgetsPerPage) {
+        const int pageNumber = int(objects.size()) + 1;
+        kids += num(pageNumber) + " 0 R ";
+        QByteArray annots;
+        for (size_t i = 0; i < widgets.size(); ++i) {
+            annots += num(pageNumber + 2 + int(i)) + " 0 R ";
+        }
+        fields += annots;
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " + num(pageNumber + 1) +
+                          " 0 R /Annots [" + annots + "] >>");
+        objects.push_back(streamObject("BT /F1 9 Tf 50 800 Td (Form) Tj ET", "/X 0"));
+        for (const QByteArray& body : widgets) {
+            QByteArray w = body;
+            w.replace("@P", num(pageNumber));
+            objects.push_back(w);
+        }
+    }
+    objects[0] = "<< /Type /Catalog /Pages 2 0 R /AcroForm 3 0 R >>";
+    objects[1] = "<< /Type /Pages /Kids [" + kids + "] /Count " + num(int(widgetsPerPage.size())) + " >>";
+    objects[2] = "<< /Fields [" + fields +
+                 "] /DA (/Helv 12 Tf 0 g) /DR << /Font << /Helv 4 0 R >> >> /NeedAppearances true >>";
+    objects[3] = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>";
+    return buildPdf(objects);
+}
+
+QByteArray field(const QByteArray& entries)
+{
+    return "<< /Type /Annot /Subtype /Widget /F 4 /P @P 0 R /MK << /BC [0 0 0] >> " + entries + " >>";
+}
+
+}  // namespace
+
+QByteArray formFixture()
+{
+    std::vector<QByteArray> widgets = {
+        field("/FT /Tx /T (comb) /Ff 16777216 /MaxLen 6 /DA (/Helv 12 Tf 0 g) /Rect [50 740 290 770]"),
+        field("/FT /Tx /T (locked) /Ff 1 /V (fixed) /DA (/Helv 12 Tf 0 g) /Rect [300 740 500 770]"),
+        field("/FT /Tx /T (notes) /Ff 4096 /DA (/Helv 0 Tf 0 g) /Rect [50 560 250 680]"),
+        field("/FT /Ch /T (city) /Ff 131072 /Opt [<FEFF53174EAC> <FEFF4E0A6D77> [(gz) <FEFF5E7F5DDE>]] "
+              "/DA (/Helv 12 Tf 0 g) /Rect [300 560 500 590]"),
+        field("/FT /Btn /T (agree) /DA (/ZaDb 0 Tf 0 g) /V /Off /AS /Off /AP << /N << /Yes << >> >> >> "
+              "/Rect [300 620 315 635]"),
+        field("/FT /Btn /T (send) /Ff 65536 /Rect [300 650 360 670]"),
+        field("/FT /Tx /T (auto) /DA (/Helv 0 Tf 0 g) /Rect [50 500 250 530]"),
+        field("/FT /Tx /T (amount) /Q 2 /MaxLen 8 /DA (/Helv 12 Tf 0 g) /Rect [300 500 500 530]"),
+    };
+    return build({widgets});
+}
+
+QByteArray manyFieldForm(int pages, int fieldsPerPage)
+{
+    std::vector<std::vector<QByteArray>> all;
+    for (int p = 1; p <= pages; ++p) {
+        std::vector<QByteArray> widgets;
+        for (int f = 1; f <= fieldsPerPage; ++f) {
+            const int top = 780 - f * 60;
+            widgets.push_back(field("/FT /Tx /T (p" + num(p) + "f" + num(f) + ") /DA (/Helv 11 Tf 0 g) /Rect [60 " +
+                                    num(top - 24) + " 400 " + num(top) + "]"));
+        }
+        all.push_back(widgets);
+    }
+    return build(all);
+}
+
+}  // namespace quor::test
