@@ -2,12 +2,17 @@
 #   make run   installs what is missing, builds and opens Quor
 #   make test  installs what is missing, builds and runs every test
 #   make install   PREFIX=/usr/local (DESTDIR honoured)     make package   the Debian package
+#   make sanitize  every test built with AddressSanitizer and UBSan (build-asan)
+#   make sanitize-core  the same for the headless core's test programs only
+#   make fuzz  builds the libFuzzer targets with clang (build-fuzz) and runs each for
+#              FUZZ_SECONDS seconds over tests/corpus; not part of make test
 BUILD ?= build
 PREFIX ?= /usr/local
 JOBS ?= 2
 CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 300
 
-.PHONY: all setup configure build run test bench sanitize install package clean
+.PHONY: all setup configure build run test bench sanitize sanitize-core fuzz install package clean
 
 all: build
 
@@ -38,8 +43,28 @@ package: build
 bench: build
 	bash bench/run_all
 
+# Leak reports name the allocating MuPDF calls only with the slow unwinder (MuPDF is built
+# without frame pointers); tests/sanitizer/lsan.supp lists the process-lifetime caches.
+SANITIZER_ENV = ASAN_OPTIONS=fast_unwind_on_malloc=0:detect_leaks=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ASAN_CMAKE_FLAGS = -DQUOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+# The headless core's test programs: what CI runs under the sanitizers.
+SANITIZE_CORE = test_engine test_io test_model test_search test_signing test_canvas test_workspace
+
 sanitize:
-	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DQUOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug"
+	$(SANITIZER_ENV) $(MAKE) test BUILD=build-asan CMAKE_FLAGS="$(ASAN_CMAKE_FLAGS) $(CMAKE_FLAGS)"
+
+sanitize-core: setup
+	cmake -S . -B build-asan $(ASAN_CMAKE_FLAGS) $(CMAKE_FLAGS)
+	cmake --build build-asan -j$(JOBS) --target $(SANITIZE_CORE)
+	$(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen bash scripts/run_tests build-asan/tests $(SANITIZE_CORE)
+
+fuzz:
+	bash scripts/setup --fuzz
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DQUOR_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build-fuzz -j$(JOBS) --target fuzz_document fuzz_image
+	bash scripts/fuzz build-fuzz $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz

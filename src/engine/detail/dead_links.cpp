@@ -1,6 +1,7 @@
 #include "engine/detail/dead_links.h"
 
 #include "engine/detail/guard.h"
+#include "engine/detail/page_lookup.h"
 
 #include <vector>
 
@@ -92,13 +93,13 @@ void clearLinksToNowhere(fz_context* ctx, pdf_document* doc)
     for (int i = 0; i < pages; ++i) {
         int count = 0;
         if (!attempt(ctx, [&] {
-                pdf_obj* page = pdf_lookup_page_obj(ctx, doc, i);
+                pdf_obj* page = borrowPageObject(ctx, doc, i);
                 count = pdf_array_len(ctx, pdf_dict_get(ctx, page, PDF_NAME(Annots)));
             }))
             continue;
         for (int j = 0; j < count; ++j) {
             attempt(ctx, [&] {
-                pdf_obj* page = pdf_lookup_page_obj(ctx, doc, i);
+                pdf_obj* page = borrowPageObject(ctx, doc, i);
                 pdf_obj* link = pdf_array_get(ctx, pdf_dict_get(ctx, page, PDF_NAME(Annots)), j);
                 if (pdf_name_eq(ctx, pdf_dict_get(ctx, link, PDF_NAME(Subtype)), PDF_NAME(Link)))
                     clearIfNowhere(ctx, doc, link);

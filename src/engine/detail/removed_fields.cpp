@@ -1,6 +1,7 @@
 #include "engine/detail/removed_fields.h"
 
 #include "engine/detail/guard.h"
+#include "engine/detail/page_lookup.h"
 
 namespace quor::detail {
 
@@ -160,7 +161,7 @@ bool dropFieldsOfRemovedPages(fz_context* ctx, pdf_document* doc, std::vector<un
     // Without knowing every kept page's annotations, no widget can be taken for removed.
     const bool listed = attempt(ctx, [&] {
         for (int i = 0, n = pdf_count_pages(ctx, state->doc); i < n; ++i)
-            markAnnots(ctx, *state, pdf_lookup_page_obj(ctx, state->doc, i), state->onKeptPage);
+            markAnnots(ctx, *state, borrowPageObject(ctx, state->doc, i), state->onKeptPage);
     });
     if (!listed)
         return false;

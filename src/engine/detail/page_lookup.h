@@ -1,0 +1,18 @@
+// Internal to the engine: page dictionaries by page index, borrowed.
+//
+// MuPDF's pdf_lookup_page_obj hands out a borrowed pointer, except while pdf_load_page_tree's
+// map is loaded: then it loads the object and hands out a new reference, which callers that
+// expect a borrowed one leak (a whole page dictionary per call). borrowPageObject gives a
+// borrowed pointer either way, so code running inside a mapped stretch (the sweeps over a
+// document being written) can take page objects as it does elsewhere.
+// Threading: the document's thread. Errors: throws MuPDF errors; call inside a try.
+#pragma once
+
+#include "engine/detail/mupdf.h"
+
+namespace quor::detail {
+
+// The page dictionary at index; the document's object cache holds it.
+pdf_obj* borrowPageObject(fz_context* ctx, pdf_document* doc, int index);
+
+}  // namespace quor::detail
