@@ -216,38 +216,33 @@ protected:
                     QStringLiteral("click"), QStringLiteral("1")});
     }
 
-    // Waits for a window whose title matches, returning its id.
-    QString waitForWindow(const QString& title, int milliseconds = 20000)
+    // Waits for a visible window that xdotool search finds with the arguments, other than
+    // `except`, returning its id.
+    QString waitForWindow(const QStringList& search, const QString& except = {},
+                          int milliseconds = 20000)
     {
         QElapsedTimer timer;
         timer.start();
         while (timer.elapsed() < milliseconds) {
             const Outcome found = runProgram(QStringLiteral("xdotool"),
-                                  {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                   QStringLiteral("--name"), title});
-            if (found.status == 0 && !found.out.trimmed().isEmpty())
-                return found.out.split(QLatin1Char('\n')).first().trimmed();
-            QTest::qWait(200);
-        }
-        return {};
-    }
-
-    // Waits for a second window of the program (a dialog), returning its id.
-    QString waitForOtherWindow(const QString& main, int milliseconds = 20000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < milliseconds) {
-            const Outcome found = runProgram(QStringLiteral("xdotool"),
-                                             {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                              QStringLiteral("--class"), QStringLiteral("Quor")});
+                                             QStringList{QStringLiteral("search"),
+                                                         QStringLiteral("--onlyvisible")} + search);
             for (const QString& id : found.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-                if (id.trimmed() != main)
+                if (id.trimmed() != except)
                     return id.trimmed();
             }
             QTest::qWait(200);
         }
         return {};
+    }
+    QString waitForWindowNamed(const QString& title, int milliseconds = 20000)
+    {
+        return waitForWindow({QStringLiteral("--name"), title}, {}, milliseconds);
+    }
+    // A second window of the program (a dialog).
+    QString waitForOtherWindow(const QString& main)
+    {
+        return waitForWindow({QStringLiteral("--class"), QStringLiteral("Quor")}, main);
     }
 
     QTemporaryDir dir;
@@ -284,7 +279,7 @@ TEST_F(Journey, HighlightNoteUndoRedoExportAndQuitThroughTheInstalledProgram)
     app.start(quor, {original});
     ASSERT_TRUE(app.waitForStarted());
 
-    const QString window = waitForWindow(QStringLiteral("^Quor$"));
+    const QString window = waitForWindowNamed(QStringLiteral("^Quor$"));
     ASSERT_FALSE(window.isEmpty()) << "the window did not appear";
     // Docks group the window by its class and find its icon.
     const Outcome wmClass = runProgram(QStringLiteral("xprop"), {QStringLiteral("-id"), window, QStringLiteral("WM_CLASS")});
@@ -346,7 +341,7 @@ TEST_F(Journey, HighlightNoteUndoRedoExportAndQuitThroughTheInstalledProgram)
     };
     EXPECT_LT(inkAtNote(annotate), 5) << "the note's place is not blank to begin with";
     ASSERT_TRUE(clickAt(notePoint));
-    const QString prompt = waitForWindow(QStringLiteral("添加便签"), 10000);
+    const QString prompt = waitForWindowNamed(QStringLiteral("添加便签"), 10000);
     ASSERT_FALSE(prompt.isEmpty()) << "the note's prompt did not open";
     ASSERT_TRUE(xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
                      QStringLiteral("Journey note")}));
