@@ -25,6 +25,7 @@
 #include "ui/theme.h"
 #include "ui/thumbnail_loader.h"
 #include "workspace/appearance.h"
+#include "../support/process_clock.h"
 #include "../support/silent_desktop.h"
 #include "workspace/workspace.h"
 
@@ -35,8 +36,6 @@
 #include <QScrollBar>
 #include <QThread>
 
-#include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,23 +43,9 @@
 
 namespace {
 
+using quor::bench::peakMiB;
 using quor::bench::SilentDesktop;
-
-double peakMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
-// CPU time of the calling (UI) thread in milliseconds: on a machine shared with other work a
-// frame's wall time also counts the time the thread waited for a processor.
-double threadMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
+using quor::bench::threadMs;
 
 double ms(const QElapsedTimer& clock)
 {
