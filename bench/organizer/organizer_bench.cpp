@@ -13,7 +13,9 @@
 // event-loop turn that paints it), "frames over 16 ms <n>", the same three in CPU time of the
 // UI thread ("frame cpu median", "frame cpu worst", "frames over 16 ms cpu"; on a shared
 // machine a frame's wall time also counts waiting for a processor), "event worst <ms>" (the
-// longest other turn of the event loop meanwhile),
+// longest other turn of the event loop meanwhile), "frame worst cpu <ms>, blocked <n>, preempted <n>"
+// (the slowest frame's CPU time and how often the UI thread waited meanwhile: for something
+// such as a lock, or for a processor),
 // "settle <ms>" (after the scrolling stops at the bottom), "jump settle <ms>" (after a jump
 // to the middle), "cells <1-based pages on screen after the jump, comma separated>", "thumbnail <w>x<h>",
 // "peak <MiB> MiB".
@@ -46,6 +48,8 @@ namespace {
 using quor::bench::peakMiB;
 using quor::bench::SilentDesktop;
 using quor::bench::threadMs;
+using quor::bench::ThreadSwitches;
+using quor::bench::threadSwitches;
 
 double ms(const QElapsedTimer& clock)
 {
@@ -176,6 +180,7 @@ int main(int argc, char** argv)
     const int step = std::max(40, end / 600 + 1);
     std::vector<double> frames;
     std::vector<double> frameCpu;
+    std::vector<ThreadSwitches> frameSwitches;
     double worstEvent = 0;  // the longest other event-loop turn (arrivals, their repaints)
     QElapsedTimer pace;
     pace.start();
@@ -192,14 +197,24 @@ int main(int argc, char** argv)
         QElapsedTimer frame;
         frame.start();
         const double cpu = threadMs();
+        const ThreadSwitches switches = threadSwitches();
         bar->setValue(std::min(value, end));
         QApplication::processEvents();  // the turn that paints the step (and takes arrivals)
         frames.push_back(ms(frame));
         frameCpu.push_back(threadMs() - cpu);
+        const ThreadSwitches after = threadSwitches();
+        frameSwitches.push_back({after.blocked - switches.blocked, after.preempted - switches.preempted});
         if (value >= end)
             break;
     }
     const double settled = settle(grid);
+    // Why the slowest frame took its time: its CPU time and how often the UI thread waited.
+    const size_t slowest = size_t(std::max_element(frames.begin(), frames.end()) - frames.begin());
+    std::printf("frame worst cpu %.2f ms, blocked %ld, preempted %ld\n", frameCpu[slowest],
+                frameSwitches[slowest].blocked, frameSwitches[slowest].preempted);
+    if (qEnvironmentVariableIsSet("QUOR_BENCH_FRAMES"))
+        for (size_t i = 0; i < frames.size(); ++i)
+            std::printf("f %zu %.2f %.2f %ld %ld\n", i, frames[i], frameCpu[i], frameSwitches[i].blocked, frameSwitches[i].preempted);
     std::vector<double> sorted = frames;
     std::sort(sorted.begin(), sorted.end());
     std::printf("frames %zu\n", frames.size());

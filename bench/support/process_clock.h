@@ -24,4 +24,19 @@ inline double threadMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// How often the calling thread gave up its processor so far: `blocked` counts waits (a lock,
+// a page fault served from disk, a sleep), `preempted` the times the scheduler ran another
+// thread instead. Told apart, they say whether a slow step waited for something or for a core.
+struct ThreadSwitches {
+    long blocked = 0;
+    long preempted = 0;
+};
+
+inline ThreadSwitches threadSwitches()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return {usage.ru_nvcsw, usage.ru_nivcsw};
+}
+
 }  // namespace quor::bench

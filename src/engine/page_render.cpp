@@ -80,7 +80,10 @@ QImage PDFPage::thumbnail(const QSizeF& size) const
     if (shown.isEmpty() || size.isEmpty())
         return QImage();
     const double scale = std::min(size.width() / shown.width(), size.height() / shown.height());
-    return render(scale);
+    // Thumbnails are painted onto the screen many times: in RGB32 the painter copies them
+    // as they are, where a three-byte image would be converted on every paint.
+    QImage image = render(scale);
+    return image.isNull() ? image : std::move(image).convertToFormat(QImage::Format_RGB32);
 }
 
 }  // namespace quor

@@ -79,7 +79,8 @@ public:
     // The displayed crop box drawn at scale (pixels per point), annotations included, on
     // opaque white. RGB888. A null image when the size exceeds maxPixels or drawing fails.
     QImage render(double scale, qint64 maxPixels = 48'000'000) const;
-    // A thumbnail fitting size, keeping the aspect ratio of the displayed crop box.
+    // A thumbnail fitting size, keeping the aspect ratio of the displayed crop box; in
+    // QImage::Format_RGB32, the format screens are painted from.
     QImage thumbnail(const QSizeF& size) const;
 
     // The page's text: characters in reading order, a line feed after each line. Offsets into

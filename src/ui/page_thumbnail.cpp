@@ -1,6 +1,7 @@
 #include "ui/page_thumbnail.h"
 
 #include "model/page_geometry.h"
+#include "ui/banded_fill.h"
 #include "ui/icons.h"
 #include "ui/theme.h"
 #include "ui/thumbnail_loader.h"
@@ -136,10 +137,8 @@ void PageThumbnail::paintPicture(QPainter& painter, const QRectF& picture) const
             painter.fillRect(image, Theme::floating.color());
         else
             drawImage(painter, image);
-        // The page edge, stroked inside the picture.
-        painter.setPen(QPen(QColor(0, 0, 0, qRound(255 * (layout_.isGrid() ? 0.1 : 0.13))), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(image.adjusted(0.5, 0.5, -0.5, -0.5));
+        // The page edge, one point inside the picture.
+        frameInside(painter, image, QColor(0, 0, 0, qRound(255 * (layout_.isGrid() ? 0.1 : 0.13))), 1);
     }
 
     const bool ringed = selected_ || (layout_.isGrid() && layout_.targeted);
