@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace quor {
 
@@ -351,8 +352,9 @@ std::shared_ptr<FieldSnapshot> snapshotFields(PDFDocument& document, const std::
     fz_context* ctx = context();
     auto snapshot = std::make_shared<FieldSnapshot>();
     std::set<int> fieldsKept;
+    const std::unordered_set<QString> wanted(names.begin(), names.end());
     for (const WidgetEntry& entry : detail::readAllWidgets(ctx, document.handle().core->doc)) {
-        if (std::find(names.begin(), names.end(), entry.info.name) == names.end())
+        if (!wanted.contains(entry.info.name))
             continue;
         pdf_obj* widget = entry.widget.get();
         pdf_obj* ap = nullptr;

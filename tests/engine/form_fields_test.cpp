@@ -422,7 +422,7 @@ TEST(FormFieldRotation, TextAndChoicesAreDrawnAlongTheTurnedField)
             }
         }
         test::keepImage(image.copy(test::toPixels(QRectF(40, 290, 480, 450), 842, kScale)),
-                        QStringLiteral("rotated-fields-%1.png").arg(QLatin1String(viewer)));
+                        QStringLiteral("rotated-fields-%1").arg(QLatin1String(viewer)));
     }
 }
 
