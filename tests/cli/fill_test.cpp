@@ -79,7 +79,7 @@ TEST(CliFill, RefusalsExitWithAReasonAndWriteNothing)
     }
 }
 
-}  // // A multi-select list box takes --set once per option, or a JSON array; an option it does not
+// A multi-select list box takes --set once per option, or a JSON array; an option it does not
 // have is refused by name.
 TEST(CliFill, MultiSelectListsTakeSeveralOptions)
 {
@@ -115,4 +115,4 @@ TEST(CliFill, MultiSelectListsTakeSeveralOptions)
 }
 
 }  // namespace
-}  // namespace quor
+}  // namespace quor::test

@@ -129,6 +129,8 @@ TEST(FormEdits, MultiSelectChoicesAreOneUndoableEdit)
                 return f.values;
         return std::vector<QString>{QStringLiteral("<missing>")};
     };
+    // A first value makes every field of the form drawn (it asked viewers for appearances).
+    session.setFieldValue(QStringLiteral("size"), QStringLiteral("M"));
     const QImage before = session.pages().front()->pdf()->render(1);
     session.setFieldValues({{QStringLiteral("langs"), QString(), std::vector<QString>{"fr", "中文"}}});
     EXPECT_EQ(chosen(), (std::vector<QString>{QStringLiteral("fr"), QStringLiteral("zh")}));
