@@ -155,6 +155,7 @@ QJsonObject fieldJson(const PDFFormField& field)
         {"multiLine", field.multiLine},
         {"comb", field.comb},
         {"multiSelect", field.multiSelect},
+        {"rotation", field.rotation},
         {"maxLength", field.maxLength},
         {"bounds", QJsonObject{{"x", rounded(field.bounds.x())},
                                {"y", rounded(field.bounds.y())},

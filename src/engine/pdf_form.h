@@ -3,7 +3,8 @@
 //
 // A field is known by its full name (the /T of its ancestors joined with "."). Text and choice
 // fields get an appearance drawn by the program's own writer: the value shaped with HarfBuzz and
-// embedded as a subset font, so that every viewer shows the same text, Chinese included. Check
+// embedded as a subset font, so that every viewer shows the same text, Chinese included, along
+// the widget's turn (/MK /R); a multi-select list box shows every chosen option highlighted. Check
 // boxes and radio buttons switch between the widget's own on and off appearances (made when the
 // file has none). Once a value is set, the document no longer asks viewers to make appearances
 // of their own (/NeedAppearances is cleared after every widget that would be blank has one).
@@ -55,6 +56,9 @@ struct PDFFormField {
     std::vector<QString> optionLabels;
     double fontSize = 0;  // from /DA; 0 is automatic size
     FieldAlignment alignment = FieldAlignment::Left;
+    // The widget's turn (/MK /R): 0, 90, 180 or 270 degrees anticlockwise; its text runs up the
+    // page for 90, right to left upside down for 180, down the page for 270.
+    int rotation = 0;
 };
 
 // The widgets of the page, in the order of its annotation list.

@@ -382,6 +382,8 @@ TEST(FormFieldRotation, TextAndChoicesAreDrawnAlongTheTurnedField)
 {
     auto document = PDFDocument::fromData(test::rotatedFieldForm());
     ASSERT_TRUE(document);
+    for (const PDFFormField& f : formFields(*document))
+        EXPECT_EQ(f.rotation, f.name.mid(f.name.startsWith(QLatin1String("text")) ? 4 : 6).toInt()) << f.name.toStdString();
     for (int rotation : {0, 90, 180, 270}) {
         ASSERT_EQ(setFieldValue(*document, QStringLiteral("text%1").arg(rotation), QStringLiteral("张三 Zhang")),
                   FieldEditResult::Done);

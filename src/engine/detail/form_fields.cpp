@@ -138,7 +138,9 @@ std::vector<WidgetEntry> readWidgets(fz_context* ctx, pdf_document* doc, pdf_obj
         fz_rect rect{};
         int maxLength = 0;
         int q = 0;
+        int rotation = 0;
         attempt(ctx, [&] {
+            rotation = pdf_dict_get_int(ctx, pdf_dict_get(ctx, widget, PDF_NAME(MK)), PDF_NAME(R));
             ft = pdf_to_name(ctx, pdf_dict_get_inheritable(ctx, widget, PDF_NAME(FT)));
             flags = pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, widget, PDF_NAME(Ff)));
             rect = pdf_dict_get_rect(ctx, widget, PDF_NAME(Rect));
@@ -154,6 +156,9 @@ std::vector<WidgetEntry> readWidgets(fz_context* ctx, pdf_document* doc, pdf_obj
         info.multiSelect = info.type == FormFieldType::ListBox && (flags & kMultiSelect);
         info.maxLength = info.type == FormFieldType::Text ? std::max(0, maxLength) : 0;
         info.alignment = q == 1 ? FieldAlignment::Centre : q == 2 ? FieldAlignment::Right : FieldAlignment::Left;
+        info.rotation = ((rotation % 360) + 360) % 360;
+        if (info.rotation % 90 != 0)
+            info.rotation = 0;
 
         pdf_obj* da = inherited(ctx, widget, PDF_NAME(DA));
         if (!da)
