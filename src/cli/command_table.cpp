@@ -50,6 +50,7 @@ const std::vector<Command>& commands()
          "  --values FILE      JSON 对象文件：{\"名称\": \"值\", …}；复选框可用 true 或 false\n"
          "\n"
          "复选框和单选按钮的值是它的选中状态名称（如 Yes），Off 表示不选。\n"
+         "可多选的列表框：对同一名称重复 --set，每次选中一项；在 JSON 中写成数组，如 [\"a\", \"b\"]。\n"
          "名称不存在、值不在可选项中、文字超过长度限制或表单域只读时，不写出任何文件。\n",
          {{"set", true, true}, {"values", true}}, runFill},
     };

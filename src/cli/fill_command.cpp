@@ -1,7 +1,8 @@
 // quor-cli fill: fills in form fields and writes a verified copy. Values come from a JSON
 // object file (--values) and then from --set NAME=VALUE, a later value for the same field
-// replacing an earlier one. Every value is set through the session, as the window sets it;
-// the first refusal ends the command before anything is written.
+// replacing an earlier one. A multi-select list box takes several options: a JSON array, or
+// --set NAME=VALUE given once for each option. Every value is set through the session, as the
+// window sets it; the first refusal ends the command before anything is written.
 #include "cli/command.h"
 #include "cli/command_support.h"
 #include "cli/console.h"
@@ -11,8 +12,11 @@
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,17 +24,23 @@ namespace quor::cli {
 
 namespace {
 
-using Assignments = std::vector<std::pair<QString, QString>>;
+using Assignments = std::vector<FieldValue>;
 
-void assign(Assignments& list, const QString& name, const QString& value)
+void assign(Assignments& list, FieldValue value)
 {
-    for (auto& entry : list) {
-        if (entry.first == name) {
-            entry.second = value;
+    for (FieldValue& entry : list) {
+        if (entry.name == value.name) {
+            entry = std::move(value);
             return;
         }
     }
-    list.emplace_back(name, value);
+    list.push_back(std::move(value));
+}
+
+bool isMultiSelect(const QString& name, const std::vector<PDFFormField>& fields)
+{
+    return std::any_of(fields.begin(), fields.end(),
+                       [&](const PDFFormField& field) { return field.name == name && field.multiSelect; });
 }
 
 // A check box's true is its on state; false, and anything for another kind, as written.
@@ -58,8 +68,16 @@ Assignments readValues(const QString& path, const std::vector<PDFFormField>& fie
         throw PaperError(QStringLiteral("无法读取取值文件“%1”，它应是一个 JSON 对象。").arg(fileName(path)));
     Assignments list;
     const QJsonObject object = json.object();
-    for (auto it = object.begin(); it != object.end(); ++it)
-        assign(list, it.key(), jsonValue(it.value(), it.key(), fields));
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        if (it.value().isArray()) {
+            std::vector<QString> choices;
+            for (const QJsonValue& item : it.value().toArray())
+                choices.push_back(jsonValue(item, it.key(), fields));
+            assign(list, {it.key(), QString(), std::move(choices)});
+        } else {
+            assign(list, {it.key(), jsonValue(it.value(), it.key(), fields), std::nullopt});
+        }
+    }
     return list;
 }
 
@@ -79,16 +97,36 @@ int runFill(const Arguments& args, const CommandContext& context)
         throw UsageError(QStringLiteral("请用 --set 或 --values 给出要填写的值。"));
 
     const std::unique_ptr<DocumentSession> session = openSession(args.positional[0]);
+    std::optional<std::vector<PDFFormField>> fields;
+    auto listed = [&]() -> const std::vector<PDFFormField>& {
+        if (!fields)
+            fields = formFields(*session->document());
+        return *fields;
+    };
     if (const auto path = args.value("values"))
-        list = readValues(*path, formFields(*session->document()));
+        list = readValues(*path, listed());
+    // --set given again for a multi-select list box adds an option; for another field the
+    // later value replaces the earlier one.
+    std::vector<QString> setNames;
     for (const QString& set : args.values("set")) {
         const qsizetype equals = set.indexOf(QLatin1Char('='));
-        assign(list, set.left(equals), set.mid(equals + 1));
+        const QString name = set.left(equals);
+        const QString value = set.mid(equals + 1);
+        const bool again = std::find(setNames.begin(), setNames.end(), name) != setNames.end();
+        setNames.push_back(name);
+        if (again && isMultiSelect(name, listed())) {
+            for (FieldValue& entry : list) {
+                if (entry.name != name)
+                    continue;
+                if (!entry.choices)
+                    entry.choices = std::vector<QString>{entry.value};
+                entry.choices->push_back(value);
+            }
+            continue;
+        }
+        assign(list, {name, value, std::nullopt});
     }
-    std::vector<FieldValue> values;
-    for (const auto& [name, value] : list)
-        values.push_back({name, value});
-    session->setFieldValues(values);
+    session->setFieldValues(list);
     stopIfInterrupted(context);
     session->writeCopy(target);
     printOut(QStringLiteral("已填写 %1 个表单域，已导出「%2」").arg(qlonglong(list.size())).arg(fileName(target)));

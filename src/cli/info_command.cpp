@@ -140,16 +140,22 @@ QJsonObject fieldJson(const PDFFormField& field)
     for (const QString& option : field.options) {
         options.append(option);
     }
+    QJsonArray values;
+    for (const QString& value : field.values)
+        values.append(value);
     return QJsonObject{
         {"name", field.name},
         {"type", formFieldTypeName(field.type)},
         {"page", field.pageIndex + 1},
         {"value", field.value},
         {"options", options},
+        {"values", values},
         {"readOnly", field.readOnly},
         {"required", field.required},
         {"multiLine", field.multiLine},
         {"comb", field.comb},
+        {"multiSelect", field.multiSelect},
+        {"rotation", field.rotation},
         {"maxLength", field.maxLength},
         {"bounds", QJsonObject{{"x", rounded(field.bounds.x())},
                                {"y", rounded(field.bounds.y())},

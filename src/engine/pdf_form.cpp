@@ -10,10 +10,10 @@
 #include "engine/pdf_document.h"
 #include "engine/pdf_page.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace quor {
 
@@ -87,7 +87,8 @@ bool hasNormalStream(fz_context* ctx, pdf_obj* widget)
 // Once the program has drawn a field, viewers must show the drawn appearances rather than
 // make their own (which cannot be relied on to have Chinese glyphs). Widgets the file leaves
 // without an appearance get one first, so that clearing the request blanks none of them.
-void settleAppearances(fz_context* ctx, pdf_document* doc)
+// widgets: every widget of the document (their appearances are looked at as they are now).
+void settleAppearances(fz_context* ctx, pdf_document* doc, const std::vector<WidgetEntry>& widgets)
 {
     pdf_obj* form = nullptr;
     bool needed = false;
@@ -97,7 +98,7 @@ void settleAppearances(fz_context* ctx, pdf_document* doc)
     });
     if (!needed)
         return;
-    for (const WidgetEntry& entry : detail::readAllWidgets(ctx, doc)) {
+    for (const WidgetEntry& entry : widgets) {
         const FormFieldType type = entry.info.type;
         if (isButton(type)) {
             for (const QString& state : entry.info.options.empty() ? std::vector<QString>{QStringLiteral("Yes")}
@@ -106,7 +107,7 @@ void settleAppearances(fz_context* ctx, pdf_document* doc)
         } else if ((type == FormFieldType::Text || type == FormFieldType::ComboBox ||
                     type == FormFieldType::ListBox) &&
                    !hasNormalStream(ctx, entry.widget.get())) {
-            detail::writeFieldAppearance(ctx, doc, entry, entry.info.value);
+            detail::writeFieldAppearance(ctx, doc, entry, entry.info.value, &entry.info.values);
         }
     }
     attempt(ctx, [&] { pdf_dict_dels(ctx, form, "NeedAppearances"); });
@@ -133,32 +134,76 @@ struct Planned {
     std::vector<WidgetEntry> widgets;
     PDFFormField field;
     QString value;
+    std::optional<std::vector<QString>> choices;  // multi-select list boxes: the options chosen
 };
+
+// The export value that text stands for among a choice field's options (itself, or the export
+// value of the option showing it); nullopt when it is neither.
+std::optional<QString> optionFor(const PDFFormField& field, const QString& text)
+{
+    if (std::find(field.options.begin(), field.options.end(), text) != field.options.end())
+        return text;
+    auto label = std::find(field.optionLabels.begin(), field.optionLabels.end(), text);
+    if (label == field.optionLabels.end() || size_t(label - field.optionLabels.begin()) >= field.options.size())
+        return std::nullopt;
+    return field.options.at(size_t(label - field.optionLabels.begin()));
+}
+
+// Chosen options in the order of the options, each once.
+FieldEditResult checkChoices(const PDFFormField& field, const std::vector<QString>& wanted, std::vector<QString>& chosen)
+{
+    std::vector<bool> picked(field.options.size(), false);
+    for (const QString& text : wanted) {
+        const std::optional<QString> option = optionFor(field, text);
+        if (!option)
+            return FieldEditResult::NotAnOption;
+        picked[size_t(std::find(field.options.begin(), field.options.end(), *option) - field.options.begin())] = true;
+    }
+    chosen.clear();
+    for (size_t i = 0; i < picked.size(); ++i)
+        if (picked[i])
+            chosen.push_back(field.options[i]);
+    return FieldEditResult::Done;
+}
 
 // Checks value against the field and gives the value to store (line breaks dropped from a
 // one-line text, a choice's shown text turned into its export value).
-FieldEditResult check(const Planned& plan, QString& value)
+FieldEditResult check(Planned& plan, const std::optional<std::vector<QString>>& choices)
 {
     const PDFFormField& field = plan.field;
+    QString& value = plan.value;
     if (field.readOnly)
         return FieldEditResult::ReadOnly;
     if (field.type == FormFieldType::PushButton || field.type == FormFieldType::Signature)
         return FieldEditResult::NotFillable;
+    if (choices) {
+        if (field.multiSelect) {
+            std::vector<QString> chosen;
+            const FieldEditResult result = checkChoices(field, *choices, chosen);
+            if (result == FieldEditResult::Done) {
+                value = chosen.empty() ? QString() : chosen.front();
+                plan.choices = std::move(chosen);
+            }
+            return result;
+        }
+        if (choices->size() > 1)
+            return FieldEditResult::NotAnOption;
+        value = choices->empty() ? (isButton(field.type) ? QStringLiteral("Off") : QString()) : choices->front();
+    }
     if (field.type == FormFieldType::Text) {
         if (!field.multiLine)
-            value.remove(QRegularExpression(QStringLiteral("[\r\n]")));
+            value.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
         if (field.maxLength > 0 && codePoints(value) > field.maxLength)
             return FieldEditResult::TooLong;
     } else if (field.type == FormFieldType::ComboBox || field.type == FormFieldType::ListBox) {
-        const WidgetEntry& first = plan.widgets.front();
-        if (std::find(field.options.begin(), field.options.end(), value) == field.options.end()) {
-            // The shown text of an option stands for its export value.
-            auto label = std::find(first.optionLabels.begin(), first.optionLabels.end(), value);
-            if (!value.isEmpty() && label == first.optionLabels.end())
-                return FieldEditResult::NotAnOption;
-            if (label != first.optionLabels.end())
-                value = field.options.at(size_t(label - first.optionLabels.begin()));
-        }
+        // The shown text of an option stands for its export value.
+        const std::optional<QString> option = optionFor(field, value);
+        if (!value.isEmpty() && !option)
+            return FieldEditResult::NotAnOption;
+        if (option)
+            value = *option;
+        if (field.multiSelect)
+            plan.choices = value.isEmpty() ? std::vector<QString>{} : std::vector<QString>{value};
     } else if (value != QLatin1String("Off") &&
                std::find(field.options.begin(), field.options.end(), value) == field.options.end()) {
         return FieldEditResult::NotAnOption;
@@ -170,26 +215,62 @@ FieldEditResult check(const Planned& plan, QString& value)
 
 FieldEditResult setFieldValue(PDFDocument& document, const QString& name, const QString& value)
 {
-    return setFieldValues(document, {{name, value}});
+    return setFieldValues(document, {{name, value, std::nullopt}});
 }
+
+FieldEditResult setFieldChoices(PDFDocument& document, const QString& name, const std::vector<QString>& choices)
+{
+    return setFieldValues(document, {{name, QString(), choices}});
+}
+
+namespace {
+
+// A multi-select list box's value: /V one text or an array of them, /I the chosen indices
+// (utf8: the chosen options, indices: their places among the options). Runs inside attempt.
+void putChoices(fz_context* ctx, pdf_obj* field, const std::vector<QByteArray>& utf8, const std::vector<int>& indices)
+{
+    if (utf8.empty()) {
+        pdf_dict_del(ctx, field, PDF_NAME(V));
+        pdf_dict_del(ctx, field, PDF_NAME(I));
+        return;
+    }
+    if (utf8.size() == 1) {
+        pdf_dict_put_text_string(ctx, field, PDF_NAME(V), utf8.front().constData());
+    } else {
+        pdf_obj* values = pdf_dict_put_array(ctx, field, PDF_NAME(V), int(utf8.size()));
+        for (const QByteArray& value : utf8)
+            pdf_array_push_text_string(ctx, values, value.constData());
+    }
+    pdf_obj* array = pdf_dict_put_array(ctx, field, PDF_NAME(I), int(indices.size()));
+    for (int index : indices)
+        pdf_array_push_int(ctx, array, index);
+}
+
+}  // namespace
 
 FieldEditResult setFieldValues(PDFDocument& document, const std::vector<FieldValue>& values, int* refused)
 {
     fz_context* ctx = context();
     pdf_document* doc = document.handle().core->doc;
     std::vector<WidgetEntry> all = detail::readAllWidgets(ctx, doc);
+    // The widgets of each field by name, so that many values need one walk of the document.
+    std::unordered_map<QString, std::vector<size_t>> byName;
+    for (size_t k = 0; k < all.size(); ++k)
+        byName[all[k].info.name].push_back(k);
     std::vector<Planned> plans;
     for (size_t i = 0; i < values.size(); ++i) {
         Planned plan;
-        for (const WidgetEntry& entry : all)
-            if (entry.info.name == values[i].name)
+        if (auto found = byName.find(values[i].name); found != byName.end())
+            for (size_t k : found->second) {
+                const WidgetEntry& entry = all[k];
                 plan.widgets.push_back({ObjRef::keep(entry.widget.get()), ObjRef::keep(entry.field.get()), entry.info,
                                         entry.optionLabels, entry.da});
+            }
         FieldEditResult result = FieldEditResult::UnknownField;
         if (!plan.widgets.empty()) {
             plan.field = mergeFields(plan.widgets).front();
             plan.value = values[i].value;
-            result = check(plan, plan.value);
+            result = check(plan, values[i].choices);
         }
         if (result != FieldEditResult::Done) {
             if (refused)
@@ -203,11 +284,22 @@ FieldEditResult setFieldValues(PDFDocument& document, const std::vector<FieldVal
     std::vector<detail::FieldLayout> layouts;
     for (const Planned& plan : plans) {
         const QByteArray utf8 = plan.value.toUtf8();
+        std::vector<QByteArray> chosenUtf8;
+        std::vector<int> chosenIndices;
+        if (plan.choices) {
+            for (const QString& option : *plan.choices)
+                chosenUtf8.push_back(option.toUtf8());
+            for (size_t k = 0; k < plan.field.options.size(); ++k)
+                if (std::find(plan.choices->begin(), plan.choices->end(), plan.field.options[k]) != plan.choices->end())
+                    chosenIndices.push_back(int(k));
+        }
         pdf_obj* fieldObj = plan.widgets.front().field.get();
         const bool button = isButton(plan.field.type);
         if (!attempt(ctx, [&] {
                 if (button)
                     pdf_dict_put_name(ctx, fieldObj, PDF_NAME(V), utf8.constData());
+                else if (plan.choices)
+                    putChoices(ctx, fieldObj, chosenUtf8, chosenIndices);
                 else
                     pdf_dict_put_text_string(ctx, fieldObj, PDF_NAME(V), utf8.constData());
             }))
@@ -220,7 +312,8 @@ FieldEditResult setFieldValues(PDFDocument& document, const std::vector<FieldVal
                 const QByteArray state = (own == plan.value ? own : QStringLiteral("Off")).toUtf8();
                 pdf_obj* widget = entry.widget.get();
                 drawn = attempt(ctx, [&] { pdf_dict_put_name(ctx, widget, PDF_NAME(AS), state.constData()); }) && drawn;
-            } else if (auto layout = detail::layoutField(ctx, doc, entry, plan.value)) {
+            } else if (auto layout = detail::layoutField(ctx, doc, entry, plan.value,
+                                                         plan.choices ? &*plan.choices : nullptr)) {
                 layouts.push_back(std::move(*layout));
             } else {
                 drawn = false;
@@ -228,7 +321,7 @@ FieldEditResult setFieldValues(PDFDocument& document, const std::vector<FieldVal
         }
     }
     drawn = detail::writeLayouts(ctx, doc, layouts) && drawn;
-    settleAppearances(ctx, doc);
+    settleAppearances(ctx, doc, all);
     reloadPages(document);
     return drawn ? FieldEditResult::Done : FieldEditResult::Failed;
 }
@@ -243,6 +336,7 @@ public:
     struct Field {
         ObjRef field;
         ObjRef value;
+        ObjRef indices;  // /I of a list box
     };
     std::vector<Field> fields;
     std::vector<Widget> widgets;
@@ -258,8 +352,9 @@ std::shared_ptr<FieldSnapshot> snapshotFields(PDFDocument& document, const std::
     fz_context* ctx = context();
     auto snapshot = std::make_shared<FieldSnapshot>();
     std::set<int> fieldsKept;
+    const std::unordered_set<QString> wanted(names.begin(), names.end());
     for (const WidgetEntry& entry : detail::readAllWidgets(ctx, document.handle().core->doc)) {
-        if (std::find(names.begin(), names.end(), entry.info.name) == names.end())
+        if (!wanted.contains(entry.info.name))
             continue;
         pdf_obj* widget = entry.widget.get();
         pdf_obj* ap = nullptr;
@@ -271,11 +366,17 @@ std::shared_ptr<FieldSnapshot> snapshotFields(PDFDocument& document, const std::
         pdf_obj* fieldObj = entry.field.get();
         if (fieldsKept.insert(pdf_to_num(ctx, fieldObj)).second || !pdf_is_indirect(ctx, fieldObj)) {
             pdf_obj* value = nullptr;
-            attempt(ctx, [&] { value = pdf_dict_get(ctx, fieldObj, PDF_NAME(V)); });
+            pdf_obj* indices = nullptr;
+            attempt(ctx, [&] {
+                value = pdf_dict_get(ctx, fieldObj, PDF_NAME(V));
+                indices = pdf_dict_get(ctx, fieldObj, PDF_NAME(I));
+            });
             FieldSnapshot::Field kept;
             kept.field = ObjRef::keep(fieldObj);
             if (value)
                 kept.value = ObjRef::keep(value);
+            if (indices)
+                kept.indices = ObjRef::keep(indices);
             snapshot->fields.push_back(std::move(kept));
         }
         FieldSnapshot::Widget kept;
@@ -303,8 +404,10 @@ bool restoreField(PDFDocument& document, const FieldSnapshot& snapshot)
                      pdf_dict_del(ctx, dict, key);
              }) && ok;
     };
-    for (const FieldSnapshot::Field& field : snapshot.fields)
+    for (const FieldSnapshot::Field& field : snapshot.fields) {
         put(field.field.get(), PDF_NAME(V), field.value.get());
+        put(field.field.get(), PDF_NAME(I), field.indices.get());
+    }
     for (const FieldSnapshot::Widget& widget : snapshot.widgets) {
         put(widget.widget.get(), PDF_NAME(AP), widget.ap.get());
         put(widget.widget.get(), PDF_NAME(AS), widget.as.get());

@@ -6,6 +6,8 @@
 #include "engine/pdf_page.h"
 #include "io/paper_error.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace quor {
@@ -65,7 +67,23 @@ void DocumentSession::setFieldValues(const std::vector<FieldValue>& values)
         for (const PDFFormField& f : fields)
             if (f.name == bad.name)
                 field = &f;
-        throw PaperError(refusal(result, field, bad.name, bad.value));
+        QString shown = bad.value;
+        if (bad.choices && field) {
+            // The first option asked for that the field does not have (or all of them, when
+            // each is an option but the field takes only one).
+            QStringList all;
+            shown.clear();
+            for (const QString& choice : *bad.choices) {
+                all << choice;
+                const bool known = std::find(field->options.begin(), field->options.end(), choice) != field->options.end()
+                    || std::find(field->optionLabels.begin(), field->optionLabels.end(), choice) != field->optionLabels.end();
+                if (!known && shown.isEmpty())
+                    shown = choice;
+            }
+            if (shown.isEmpty())
+                shown = all.join(QStringLiteral("、"));
+        }
+        throw PaperError(refusal(result, field, bad.name, shown));
     }
     // The values are set; the edit records them, and redo puts back exactly what was drawn.
     std::shared_ptr<FieldSnapshot> after = snapshotFields(document, names);

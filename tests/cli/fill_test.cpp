@@ -3,6 +3,7 @@
 #include "cli/cli_runner.h"
 #include "support/form_fixture.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
@@ -76,6 +77,41 @@ TEST(CliFill, RefusalsExitWithAReasonAndWriteNothing)
             EXPECT_FALSE(run.err.isEmpty());
         EXPECT_EQ(entries(dir.path()), (QStringList{"bad.json", "form.pdf"}));
     }
+}
+
+// A multi-select list box takes --set once per option, or a JSON array; an option it does not
+// have is refused by name.
+TEST(CliFill, MultiSelectListsTakeSeveralOptions)
+{
+    QTemporaryDir dir;
+    const QString form = dir.filePath("lists.pdf");
+    writeFile(form, choiceListForm());
+    writeFile(dir.filePath("values.json"), R"({"langs": ["zh", "en"], "size": "L"})");
+    const struct {
+        QStringList extra;
+        std::vector<QString> langs;
+    } cases[] = {
+        {{"--set", "langs=en", "--set", "langs=中文"}, {"en", "zh"}},
+        {{"--values", dir.filePath("values.json")}, {"en", "zh"}},
+        // --set replaces what --values gave, and adds to its own earlier options.
+        {{"--values", dir.filePath("values.json"), "--set", "langs=fr"}, {"fr"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extra.join(' ').toStdString());
+        const QString target = dir.filePath(QStringLiteral("out%1.pdf").arg(++n));
+        const CliRun run = runCli(QStringList{"fill", form, target} + c.extra);
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const QJsonObject langs = fieldsOf(target)["langs"];
+        std::vector<QString> values;
+        for (const QJsonValue& v : langs["values"].toArray())
+            values.push_back(v.toString());
+        EXPECT_EQ(values, c.langs);
+    }
+    const CliRun refused = runCli({"fill", form, dir.filePath("no.pdf"), "--set", "langs=en", "--set", "langs=de"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, QStringLiteral("“de”不是表单域“langs”的可选值。\n"));
+    EXPECT_FALSE(QFile::exists(dir.filePath("no.pdf")));
 }
 
 }  // namespace

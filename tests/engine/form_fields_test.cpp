@@ -360,5 +360,175 @@ TEST_F(FormFixture, SeveralValuesAtOnceShareOneFontOrChangeNothing)
     EXPECT_EQ(field("amount").value, QStringLiteral("42元"));
 }
 
+// The field dictionary of a field as qpdf reads the file (its own entries, keys with the slash).
+QJsonObject qpdfFieldObject(const QString& pdf, const QString& name)
+{
+    QProcess process;
+    process.start(QStringLiteral("qpdf"), {QStringLiteral("--json"), QStringLiteral("--json-key=acroform"),
+                                           QStringLiteral("--json-key=qpdf"), pdf});
+    process.waitForFinished(60000);
+    const QJsonObject json = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    for (const QJsonValue& f : json["acroform"].toObject()["fields"].toArray())
+        if (f.toObject()["fullname"].toString() == name)
+            return json["qpdf"].toArray().at(1).toObject()["obj:" + f.toObject()["object"].toString()]
+                .toObject()["value"]
+                .toObject();
+    return QJsonObject();
+}
+
+// Fields turned by /MK /R: the value is drawn inside the field and runs along it, starting at
+// the field's turned left edge, in MuPDF's and poppler's renderers alike.
+TEST(FormFieldRotation, TextAndChoicesAreDrawnAlongTheTurnedField)
+{
+    auto document = PDFDocument::fromData(test::rotatedFieldForm());
+    ASSERT_TRUE(document);
+    for (const PDFFormField& f : formFields(*document))
+        EXPECT_EQ(f.rotation, f.name.mid(f.name.startsWith(QLatin1String("text")) ? 4 : 6).toInt()) << f.name.toStdString();
+    for (int rotation : {0, 90, 180, 270}) {
+        ASSERT_EQ(setFieldValue(*document, QStringLiteral("text%1").arg(rotation), QStringLiteral("张三 Zhang")),
+                  FieldEditResult::Done);
+        ASSERT_EQ(setFieldValue(*document, QStringLiteral("choice%1").arg(rotation), QStringLiteral("上海")),
+                  FieldEditResult::Done);
+    }
+    const QString path =
+        test::writeTemporary(document->dataRepresentation().value_or(QByteArray()), QStringLiteral("rotated.pdf"));
+    const std::pair<const char*, QImage> renders[] = {{"poppler", test::popplerRender(path, 1, 288)},
+                                                      {"mutool", mutoolRender(path, 1, 288)}};
+    for (const auto& [viewer, image] : renders) {
+        ASSERT_FALSE(image.isNull()) << viewer;
+        for (bool choice : {false, true}) {
+            for (int rotation : {0, 90, 180, 270}) {
+                SCOPED_TRACE(std::string(viewer) + (choice ? " choice " : " text ") + std::to_string(rotation));
+                const QRectF bounds = test::rotatedFieldRect(choice, rotation);
+                const QRect field = inside(bounds, 842, kScale);
+                // Ink outside the field, but near it, would be text that escaped its box.
+                const QRect around = field.adjusted(-40, -40, 40, 40);
+                const QRect ink = inkBox(image, field);
+                ASSERT_FALSE(ink.isEmpty()) << "nothing drawn in the field";
+                EXPECT_EQ(inkBox(image, around), inkBox(image, around.intersected(test::toPixels(bounds, 842, kScale))))
+                    << "ink outside the field";
+                if (rotation == 90 || rotation == 270) {
+                    EXPECT_GT(ink.height(), 2 * ink.width()) << "the text does not run up or down the field";
+                    // Text starts at the turned left edge: the bottom for 90, the top for 270.
+                    if (rotation == 90)
+                        EXPECT_GT(ink.center().y(), field.center().y());
+                    else
+                        EXPECT_LT(ink.center().y(), field.center().y());
+                } else {
+                    EXPECT_GT(ink.width(), 2 * ink.height()) << "the text does not run across the field";
+                    if (rotation == 0)
+                        EXPECT_LT(ink.center().x(), field.center().x());
+                    else
+                        EXPECT_GT(ink.center().x(), field.center().x());
+                }
+            }
+        }
+        test::keepImage(image.copy(test::toPixels(QRectF(40, 290, 480, 450), 842, kScale)),
+                        QStringLiteral("rotated-fields-%1").arg(QLatin1String(viewer)));
+    }
+}
+
+class ChoiceList : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        document = PDFDocument::fromData(test::choiceListForm());
+        ASSERT_TRUE(document);
+    }
+    PDFFormField field(const QString& name)
+    {
+        const auto fields = formFields(*document);
+        const PDFFormField* f = find(fields, name);
+        return f ? *f : PDFFormField{};
+    }
+    std::shared_ptr<PDFDocument> document;
+};
+
+// Several options of a multi-select list: chosen by export value or shown text, stored as the
+// /V array and /I indices in option order, read back by the engine and qpdf, drawn highlighted;
+// the snapshot taken before puts the empty list back.
+TEST_F(ChoiceList, MultiSelectTakesSeveralOptionsAndRestores)
+{
+    EXPECT_TRUE(field("langs").multiSelect);
+    EXPECT_FALSE(field("size").multiSelect);
+    EXPECT_EQ(field("langs").optionLabels, (std::vector<QString>{"en", "fr", "中文"}));
+    auto snapshot = snapshotField(*document, QStringLiteral("langs"));
+    ASSERT_TRUE(snapshot);
+
+    ASSERT_EQ(setFieldChoices(*document, QStringLiteral("langs"), {QStringLiteral("中文"), QStringLiteral("en")}),
+              FieldEditResult::Done);
+    const std::vector<QString> chosen{QStringLiteral("en"), QStringLiteral("zh")};
+    EXPECT_EQ(field("langs").values, chosen);
+    EXPECT_EQ(field("langs").value, QStringLiteral("en"));
+
+    const QByteArray bytes = document->dataRepresentation().value_or(QByteArray());
+    auto reread = PDFDocument::fromData(bytes);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(find(formFields(*reread), QStringLiteral("langs"))->values, chosen);
+    const QString path = test::writeTemporary(bytes, QStringLiteral("multi-select.pdf"));
+    const QJsonObject dict = qpdfFieldObject(path, QStringLiteral("langs"));
+    EXPECT_EQ(dict["/V"].toArray(), (QJsonArray{"u:en", "u:zh"}));
+    EXPECT_EQ(dict["/I"].toArray(), (QJsonArray{0, 2}));
+
+    // Rows one and three are highlighted, row two is not: down a strip at the list's right end
+    // (where no text reaches), two painted bands with a gap of one row between them.
+    const QImage image = test::popplerRender(path, 1, 288);
+    ASSERT_FALSE(image.isNull());
+    const QRect strip = test::toPixels(QRectF(220, 603, 20, 54), 842, kScale);
+    std::vector<std::pair<int, int>> bands;  // first and last pixel row of each painted band
+    for (int y = strip.top(); y <= strip.bottom(); ++y) {
+        if (test::inkPixels(image, QRect(strip.left(), y, strip.width(), 1), 245) < strip.width() / 2)
+            continue;
+        if (!bands.empty() && bands.back().second == y - 1)
+            bands.back().second = y;
+        else
+            bands.emplace_back(y, y);
+    }
+    ASSERT_EQ(bands.size(), 2u) << "not two highlighted rows";
+    const int rowHeight = bands[0].second - bands[0].first + 1;
+    EXPECT_LE(bands[0].first - strip.top(), 2 * kScale) << "the first row is not highlighted";
+    EXPECT_NEAR(bands[1].first - bands[0].second - 1, rowHeight, kScale) << "not one unlit row between them";
+    EXPECT_NEAR(bands[1].second - bands[1].first + 1, rowHeight, kScale);
+
+    // The other list was drawn too (the form asked viewers for appearances): only the list's
+    // own value and indices are compared.
+    ASSERT_TRUE(restoreField(*document, *snapshot));
+    EXPECT_TRUE(field("langs").values.empty());
+    const QString restored =
+        test::writeTemporary(document->dataRepresentation().value_or(QByteArray()), QStringLiteral("restored.pdf"));
+    const QJsonObject after = qpdfFieldObject(restored, QStringLiteral("langs"));
+    EXPECT_FALSE(after.contains("/V"));
+    EXPECT_FALSE(after.contains("/I"));
+    EXPECT_TRUE(after.contains("/Opt")) << "not the field's dictionary";
+}
+
+TEST_F(ChoiceList, RefusesOptionsTheListDoesNotHaveAndKeepsOneValueLists)
+{
+    const QByteArray before = document->dataRepresentation().value_or(QByteArray());
+    const struct {
+        const char* name;
+        std::vector<QString> choices;
+        FieldEditResult result;
+    } refused[] = {
+        {"langs", {"en", "de"}, FieldEditResult::NotAnOption},
+        {"size", {"S", "M"}, FieldEditResult::NotAnOption},
+        {"size", {"XL"}, FieldEditResult::NotAnOption},
+        {"nobody", {"en"}, FieldEditResult::UnknownField},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(setFieldChoices(*document, QString::fromUtf8(c.name), c.choices), c.result) << c.name;
+    EXPECT_EQ(document->dataRepresentation().value_or(QByteArray()), before);
+
+    // One option for a one-choice list, and the one-value call on a multi-select list.
+    ASSERT_EQ(setFieldChoices(*document, QStringLiteral("size"), {QStringLiteral("M")}), FieldEditResult::Done);
+    EXPECT_EQ(field("size").value, QStringLiteral("M"));
+    ASSERT_EQ(setFieldValue(*document, QStringLiteral("langs"), QStringLiteral("fr")), FieldEditResult::Done);
+    EXPECT_EQ(field("langs").values, std::vector<QString>{QStringLiteral("fr")});
+    // No option at all clears the list.
+    ASSERT_EQ(setFieldChoices(*document, QStringLiteral("langs"), {}), FieldEditResult::Done);
+    EXPECT_TRUE(field("langs").values.empty());
+    EXPECT_TRUE(field("langs").value.isEmpty());
+}
+
 }  // namespace
 }  // namespace quor

@@ -116,5 +116,43 @@ TEST(FormEdits, VerifiedCopiesCarryTheValuesAndSelectedPagesOnlyTheirFields)
     EXPECT_FALSE(raw.readAll().contains("(p1f1)")) << "a field of a page left out travels with the copy";
 }
 
+// Several options of a multi-select list in one edit: undo and redo bring back the list and its
+// drawing; an option the list does not have is named in the refusal.
+TEST(FormEdits, MultiSelectChoicesAreOneUndoableEdit)
+{
+    auto document = PDFDocument::fromData(test::choiceListForm());
+    ASSERT_TRUE(document);
+    DocumentSession session(document, QDir::temp().filePath("lists.pdf"));
+    auto chosen = [&] {
+        for (const PDFFormField& f : formFields(*document))
+            if (f.name == QLatin1String("langs"))
+                return f.values;
+        return std::vector<QString>{QStringLiteral("<missing>")};
+    };
+    // A first value makes every field of the form drawn (it asked viewers for appearances).
+    session.setFieldValue(QStringLiteral("size"), QStringLiteral("M"));
+    const QImage before = session.pages().front()->pdf()->render(1);
+    session.setFieldValues({{QStringLiteral("langs"), QString(), std::vector<QString>{"fr", "中文"}}});
+    EXPECT_EQ(chosen(), (std::vector<QString>{QStringLiteral("fr"), QStringLiteral("zh")}));
+    const QImage filled = session.pages().front()->pdf()->render(1);
+    EXPECT_NE(filled, before);
+    session.undo();
+    EXPECT_TRUE(chosen().empty());
+    EXPECT_EQ(session.pages().front()->pdf()->render(1), before);
+    session.redo();
+    EXPECT_EQ(chosen(), (std::vector<QString>{QStringLiteral("fr"), QStringLiteral("zh")}));
+    EXPECT_EQ(session.pages().front()->pdf()->render(1), filled);
+
+    EXPECT_EQ(errorOf([&] {
+                  session.setFieldValues({{QStringLiteral("langs"), QString(), std::vector<QString>{"en", "de"}}});
+              }),
+              QStringLiteral("“de”不是表单域“langs”的可选值。"));
+    EXPECT_EQ(errorOf([&] {
+                  session.setFieldValues({{QStringLiteral("size"), QString(), std::vector<QString>{"S", "M"}}});
+              }),
+              QStringLiteral("“S、M”不是表单域“size”的可选值。"));
+    EXPECT_EQ(chosen(), (std::vector<QString>{QStringLiteral("fr"), QStringLiteral("zh")}));
+}
+
 }  // namespace
 }  // namespace quor

@@ -70,6 +70,45 @@ QByteArray formFixture()
     return build({widgets});
 }
 
+QRectF rotatedFieldRect(bool choice, int rotation)
+{
+    // Wide fields in two rows at the top, tall ones side by side below them.
+    if (rotation == 0 || rotation == 180) {
+        const double x = rotation == 0 ? 50 : 300;
+        const double y = choice ? 620 : 700;
+        return QRectF(QPointF(x, y), QPointF(x + 200, y + 30));
+    }
+    const double x = 50 + (choice ? 150 : 0) + (rotation == 270 ? 70 : 0);
+    return QRectF(QPointF(x, 300), QPointF(x + 30, 500));
+}
+
+QByteArray rotatedFieldForm()
+{
+    std::vector<QByteArray> widgets;
+    for (bool choice : {false, true}) {
+        for (int rotation : {0, 90, 180, 270}) {
+            const QRectF r = rotatedFieldRect(choice, rotation);
+            const QByteArray rect = "/Rect [" + num(int(r.left())) + ' ' + num(int(r.top())) + ' ' +
+                                    num(int(r.right())) + ' ' + num(int(r.bottom())) + ']';
+            const QByteArray name = (choice ? "choice" : "text") + num(rotation);
+            const QByteArray kind = choice ? "/FT /Ch /Ff 131072 /Opt [<FEFF53174EAC> <FEFF4E0A6D77>]" : "/FT /Tx";
+            widgets.push_back("<< /Type /Annot /Subtype /Widget /F 4 /P @P 0 R /MK << /BC [0 0 0] /R " +
+                              num(rotation) + " >> " + kind + " /T (" + name + ") /DA (/Helv 12 Tf 0 g) " + rect +
+                              " >>");
+        }
+    }
+    return build({widgets});
+}
+
+QByteArray choiceListForm()
+{
+    return build({{
+        field("/FT /Ch /T (langs) /Ff 2097152 /Opt [(en) (fr) [(zh) <FEFF4E2D6587>]] /DA (/Helv 12 Tf 0 g) "
+              "/Rect [50 600 250 660]"),
+        field("/FT /Ch /T (size) /Opt [(S) (M) (L)] /DA (/Helv 12 Tf 0 g) /Rect [300 600 500 660]"),
+    }});
+}
+
 QByteArray manyFieldForm(int pages, int fieldsPerPage)
 {
     std::vector<std::vector<QByteArray>> all;

@@ -10,15 +10,26 @@
 //   "auto"    text, one line, /DA size 0 (auto)          Rect 50 500 250 530
 //   "amount"  text, right aligned, at most 8 characters  Rect 300 500 500 530
 // The form asks viewers to make appearances (/NeedAppearances true), as many generators do.
+// rotatedFieldForm: one A4 page, a text field and a combo box (北京, 上海) turned by each of
+// /MK /R 0, 90, 180 and 270, named "text<R>" and "choice<R>": wide for 0 and 180, tall for 90
+// and 270 (the rectangles are in rotatedFieldRect).
+// choiceListForm: one A4 page with a multi-select list box "langs" (options en, fr, and 中文
+// with export value "zh"; Rect 50 600 250 660) and a one-choice list box "size" (S, M, L;
+// Rect 300 600 500 660), both /DA 12 pt.
 // manyFieldForm: pages of four plain text fields each, named "p<page>f<index>" (1-based).
 // Threading: any thread. Errors: nothing throws.
 #pragma once
 
 #include <QByteArray>
+#include <QRectF>
 
 namespace quor::test {
 
 QByteArray formFixture();
+QByteArray rotatedFieldForm();
+// The rectangle (x0, y0, x1, y1, PDF page space) of the text or choice field turned by rotation.
+QRectF rotatedFieldRect(bool choice, int rotation);
+QByteArray choiceListForm();
 QByteArray manyFieldForm(int pages, int fieldsPerPage = 4);
 
 }  // namespace quor::test

@@ -6,10 +6,11 @@
 // used as given; 0 fits the text to the box (one line: height and width; multi-line: the
 // largest size at which the wrapped lines fit). /Q aligns the line; a comb field spreads its
 // characters over maxLength equal cells; a multi-line field wraps at line-break opportunities.
-// A list box shows its options one per line with the chosen one highlighted.
+// A list box shows its options one per line with the chosen ones highlighted.
 // Button widgets: writeButtonStates makes the on and off appearances a check box or radio
 // button lacks (a tick or a dot over the background), keeping every state the file has.
-// The widget rotation (/MK /R) is not applied.
+// A widget turned by /MK /R (90, 180, 270) gets its appearance drawn in the turned box (width
+// along the text) with a /Matrix that turns it onto the widget's rectangle, as viewers expect.
 // Threading: the document's thread. Errors: nothing throws; false leaves the widget as it was.
 #pragma once
 
@@ -36,23 +37,27 @@ struct FieldLayout {
         QColor background;  // invalid: none
         QColor border;      // invalid: none
         double borderWidth = 0;
+        int rotation = 0;  // /MK /R: 0, 90, 180 or 270; width and height run along the text
     } box;
     std::shared_ptr<const FontFace> face;
     double size = 12;
     QColor color;
     double inset = 1;
-    QByteArray highlight;  // list boxes: the chosen option's background
+    QByteArray highlight;  // list boxes: the chosen options' background
     std::vector<Line> lines;
 
     std::vector<const ShapedText*> texts() const;
 };
 
+// chosen: a list box's chosen options (export values), each row highlighted; when null, the
+// one option equal to value.
 std::optional<FieldLayout> layoutField(fz_context* ctx, pdf_document* doc, const WidgetEntry& widget,
-                                       const QString& value);
+                                       const QString& value, const std::vector<QString>* chosen = nullptr);
 // Draws the layouts, those in the same face sharing one embedded subset.
 bool writeLayouts(fz_context* ctx, pdf_document* doc, const std::vector<FieldLayout>& layouts);
 
-bool writeFieldAppearance(fz_context* ctx, pdf_document* doc, const WidgetEntry& widget, const QString& value);
+bool writeFieldAppearance(fz_context* ctx, pdf_document* doc, const WidgetEntry& widget, const QString& value,
+                          const std::vector<QString>* chosen = nullptr);
 
 bool writeButtonStates(fz_context* ctx, pdf_document* doc, const WidgetEntry& widget, const QString& onState);
 

@@ -5,6 +5,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <optional>
+
 namespace quor::detail {
 
 namespace {
@@ -13,6 +16,7 @@ constexpr int kReadOnly = 1;
 constexpr int kRequired = 1 << 1;
 constexpr int kMultiLine = 1 << 12;
 constexpr int kComb = 1 << 24;
+constexpr int kMultiSelect = 1 << 21;
 constexpr int kRadio = 1 << 15;
 constexpr int kPushButton = 1 << 16;
 constexpr int kCombo = 1 << 17;
@@ -111,6 +115,8 @@ std::vector<WidgetEntry> readWidgets(fz_context* ctx, pdf_document* doc, pdf_obj
         formDa = pdf_dict_get(ctx, pdf_dict_getl(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root), PDF_NAME(AcroForm), nullptr),
                               PDF_NAME(DA));
     });
+    QByteArray lastDa;
+    std::optional<double> lastSize;
     for (int i = 0; i < count; ++i) {
         pdf_obj* widget = nullptr;
         bool isWidget = false;
@@ -132,7 +138,9 @@ std::vector<WidgetEntry> readWidgets(fz_context* ctx, pdf_document* doc, pdf_obj
         fz_rect rect{};
         int maxLength = 0;
         int q = 0;
+        int rotation = 0;
         attempt(ctx, [&] {
+            rotation = pdf_dict_get_int(ctx, pdf_dict_get(ctx, widget, PDF_NAME(MK)), PDF_NAME(R));
             ft = pdf_to_name(ctx, pdf_dict_get_inheritable(ctx, widget, PDF_NAME(FT)));
             flags = pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, widget, PDF_NAME(Ff)));
             rect = pdf_dict_get_rect(ctx, widget, PDF_NAME(Rect));
@@ -145,16 +153,25 @@ std::vector<WidgetEntry> readWidgets(fz_context* ctx, pdf_document* doc, pdf_obj
         info.required = flags & kRequired;
         info.multiLine = info.type == FormFieldType::Text && (flags & kMultiLine);
         info.comb = info.type == FormFieldType::Text && (flags & kComb);
+        info.multiSelect = info.type == FormFieldType::ListBox && (flags & kMultiSelect);
         info.maxLength = info.type == FormFieldType::Text ? std::max(0, maxLength) : 0;
         info.alignment = q == 1 ? FieldAlignment::Centre : q == 2 ? FieldAlignment::Right : FieldAlignment::Left;
+        info.rotation = ((rotation % 360) + 360) % 360;
+        if (info.rotation % 90 != 0)
+            info.rotation = 0;
 
         pdf_obj* da = inherited(ctx, widget, PDF_NAME(DA));
         if (!da)
             da = formDa;
         const char* daText = textString(ctx, da);
         entry.da = daText ? QByteArray(daText) : QByteArray();
-        if (auto parsed = parseDefaultAppearance(entry.da))
-            info.fontSize = parsed->size;
+        // Most widgets of a page share one appearance string: it is parsed once.
+        if (entry.da != lastDa || !lastSize) {
+            lastDa = entry.da;
+            const auto parsed = parseDefaultAppearance(entry.da);
+            lastSize = parsed ? parsed->size : 0.0;
+        }
+        info.fontSize = *lastSize;
 
         pdf_obj* v = inherited(ctx, widget, PDF_NAME(V));
         switch (info.type) {
@@ -174,12 +191,21 @@ std::vector<WidgetEntry> readWidgets(fz_context* ctx, pdf_document* doc, pdf_obj
         }
         case FormFieldType::ComboBox:
         case FormFieldType::ListBox: {
-            pdf_obj* chosen = v;
+            int chosenCount = 0;
+            bool several = false;
             attempt(ctx, [&] {
-                if (pdf_is_array(ctx, v))
-                    chosen = pdf_array_get(ctx, v, 0);
+                several = pdf_is_array(ctx, v);
+                chosenCount = several ? pdf_array_len(ctx, v) : 1;
             });
-            info.value = text(textString(ctx, chosen));
+            for (int k = 0; k < chosenCount; ++k) {
+                pdf_obj* chosen = v;
+                if (several)
+                    attempt(ctx, [&] { chosen = pdf_array_get(ctx, v, k); });
+                const QString one = text(textString(ctx, chosen));
+                if (!one.isEmpty() && std::find(info.values.begin(), info.values.end(), one) == info.values.end())
+                    info.values.push_back(one);
+            }
+            info.value = info.values.empty() ? QString() : info.values.front();
             pdf_obj* opt = inherited(ctx, widget, PDF_NAME(Opt));
             int n = 0;
             attempt(ctx, [&] { n = pdf_array_len(ctx, opt); });
@@ -197,6 +223,14 @@ std::vector<WidgetEntry> readWidgets(fz_context* ctx, pdf_document* doc, pdf_obj
                 info.options.push_back(text(textString(ctx, exportValue)));
                 entry.optionLabels.push_back(text(textString(ctx, label)));
             }
+            info.optionLabels = entry.optionLabels;
+            // In the order of the options (a file may list them otherwise).
+            std::stable_sort(info.values.begin(), info.values.end(), [&](const QString& a, const QString& b) {
+                auto index = [&](const QString& x) {
+                    return std::find(info.options.begin(), info.options.end(), x) - info.options.begin();
+                };
+                return index(a) < index(b);
+            });
             break;
         }
         case FormFieldType::Text: info.value = text(textString(ctx, v)); break;

@@ -8,7 +8,6 @@
 #include "engine/written_text/shaped_text.h"
 #include "engine/written_text/shaped_text_operators.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTextBoundaryFinder>
 
@@ -59,14 +58,21 @@ bool readBox(fz_context* ctx, pdf_obj* widget, WidgetBox& box)
                 width = pdf_dict_get_real(ctx, bs, PDF_NAME(W));
         }))
         return false;
-    box.width = std::abs(rect.x1 - rect.x0);
-    box.height = std::abs(rect.y1 - rect.y0);
     pdf_obj* bg = nullptr;
     pdf_obj* bc = nullptr;
+    int rotation = 0;
     attempt(ctx, [&] {
         bg = pdf_dict_get(ctx, mk, PDF_NAME(BG));
         bc = pdf_dict_get(ctx, mk, PDF_NAME(BC));
+        rotation = pdf_dict_get_int(ctx, mk, PDF_NAME(R));
     });
+    box.rotation = ((rotation % 360) + 360) % 360;
+    if (box.rotation % 90 != 0)
+        box.rotation = 0;
+    // The appearance is drawn along the rotated field: a quarter turn swaps its sides.
+    const bool quarter = box.rotation == 90 || box.rotation == 270;
+    box.width = std::abs(quarter ? rect.y1 - rect.y0 : rect.x1 - rect.x0);
+    box.height = std::abs(quarter ? rect.x1 - rect.x0 : rect.y1 - rect.y0);
     box.background = colorOf(ctx, bg);
     box.border = colorOf(ctx, bc);
     box.borderWidth = box.border.isValid() ? (width >= 0 ? width : 1.0) : 0.0;
@@ -120,7 +126,8 @@ QString baseFontName(fz_context* ctx, pdf_document* doc, pdf_obj* widget, const 
 std::vector<QString> wrap(const QString& text, const std::shared_ptr<const FontFace>& face, double size, double width)
 {
     std::vector<QString> lines;
-    const QStringList paragraphs = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(QRegularExpression("[\r\n]"));
+    const QStringList paragraphs =
+        QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n')).split(QLatin1Char('\n'));
     auto fits = [&](const QString& s) { return shapeText(s.trimmed(), face).advance(size) <= width; };
     for (const QString& paragraph : paragraphs) {
         QString line;
@@ -172,6 +179,21 @@ double centredBaseline(const FontFace& face, double size, double height)
     return height / 2 - (face.ascender() + face.descender()) / 2.0 * size / face.unitsPerEm();
 }
 
+// Maps the appearance's own box (text running along its x axis) onto the widget's rectangle
+// turned by the widget's rotation, anticlockwise, with the box's corner at the origin.
+fz_matrix rotationMatrix(const WidgetBox& box)
+{
+    const float w = float(box.width);
+    const float h = float(box.height);
+    switch (box.rotation) {
+    case 90: return fz_make_matrix(0, 1, -1, 0, h, 0);
+    case 180: return fz_make_matrix(-1, 0, 0, -1, w, h);
+    case 270: return fz_make_matrix(0, -1, 1, 0, 0, w);
+    default: break;
+    }
+    return fz_identity;
+}
+
 bool writeStream(fz_context* ctx, pdf_document* doc, pdf_obj* widget, const WidgetBox& box, const QByteArray& content,
                  pdf_obj* fontRef)
 {
@@ -191,7 +213,7 @@ bool writeStream(fz_context* ctx, pdf_document* doc, pdf_obj* widget, const Widg
             pdf_dict_puts(ctx, pdf_dict_put_dict(ctx, resources, PDF_NAME(Font), 1), kFontKey, fontRef);
         buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(content.constData()),
                                                 size_t(content.size()));
-        form = pdf_new_xobject(ctx, doc, fz_make_rect(0, 0, float(box.width), float(box.height)), fz_identity,
+        form = pdf_new_xobject(ctx, doc, fz_make_rect(0, 0, float(box.width), float(box.height)), rotationMatrix(box),
                                resources, buffer);
         // A new /AP dictionary, so that an earlier one (kept for undo) stays as it was.
         ap = pdf_new_dict(ctx, doc, 1);
@@ -215,7 +237,7 @@ bool writeStream(fz_context* ctx, pdf_document* doc, pdf_obj* widget, const Widg
 }  // namespace
 
 std::optional<FieldLayout> layoutField(fz_context* ctx, pdf_document* doc, const WidgetEntry& entry,
-                                       const QString& value)
+                                       const QString& value, const std::vector<QString>* chosenOptions)
 {
     pdf_obj* widget = entry.widget.get();
     WidgetBox box;
@@ -230,15 +252,17 @@ std::optional<FieldLayout> layoutField(fz_context* ctx, pdf_document* doc, const
     const bool list = info.type == FormFieldType::ListBox;
     QString shown = value;
     std::vector<QString> listLines;
-    int chosen = -1;
+    std::vector<bool> chosen;
     if (info.type == FormFieldType::ComboBox || list) {
         for (size_t i = 0; i < info.options.size(); ++i) {
             const QString label = i < entry.optionLabels.size() ? entry.optionLabels[i] : info.options[i];
             listLines.push_back(label);
-            if (info.options[i] == value) {
-                chosen = int(i);
+            const bool picked = chosenOptions ? std::find(chosenOptions->begin(), chosenOptions->end(),
+                                                          info.options[i]) != chosenOptions->end()
+                                              : info.options[i] == value;
+            chosen.push_back(picked);
+            if (info.options[i] == value)
                 shown = label;
-            }
         }
     }
     const QString allText = list ? listLines.empty() ? QString() : QStringList(listLines.begin(), listLines.end()).join('\n') : shown;
@@ -260,8 +284,8 @@ std::optional<FieldLayout> layoutField(fz_context* ctx, pdf_document* doc, const
         double top = box.height - inset;
         for (size_t i = 0; i < listLines.size(); ++i) {
             Line line{shapeText(listLines[i], face), inset + 1, top - face->ascender() * size / face->unitsPerEm()};
-            if (int(i) == chosen)
-                highlight = "0.6 0.75 0.9 rg\n" + pdfNumber(inset) + ' ' + pdfNumber(top - step) + ' ' +
+            if (chosen.at(i))
+                highlight += "0.6 0.75 0.9 rg\n" + pdfNumber(inset) + ' ' + pdfNumber(top - step) + ' ' +
                             pdfNumber(innerWidth) + ' ' + pdfNumber(step) + " re f\n";
             lines.push_back(std::move(line));
             top -= step;
@@ -293,8 +317,17 @@ std::optional<FieldLayout> layoutField(fz_context* ctx, pdf_document* doc, const
             baseline -= lineHeight(*face, size);
         }
     } else {
-        QString single = shown;
-        single.replace(QRegularExpression("[\r\n]+"), QStringLiteral(" "));
+        // A run of line breaks shows as one space.
+        QString single;
+        single.reserve(shown.size());
+        for (QChar c : shown) {
+            const bool lineBreak = c == QLatin1Char('\r') || c == QLatin1Char('\n');
+            if (!lineBreak)
+                single += c;
+            else if (!single.endsWith(QLatin1Char('\n')))
+                single += QLatin1Char('\n');
+        }
+        single.replace(QLatin1Char('\n'), QLatin1Char(' '));
         Line line{shapeText(single, face), 0, 0};
         if (size <= 0) {
             size = innerHeight / lineHeight(*face, 1);
@@ -349,10 +382,11 @@ static bool writeLayout(fz_context* ctx, pdf_document* doc, const FieldLayout& l
     return writeStream(ctx, doc, layout.widget, box, content, font ? fontRef : nullptr);
 }
 
-bool writeFieldAppearance(fz_context* ctx, pdf_document* doc, const WidgetEntry& entry, const QString& value)
+bool writeFieldAppearance(fz_context* ctx, pdf_document* doc, const WidgetEntry& entry, const QString& value,
+                          const std::vector<QString>* chosen)
 {
     std::vector<FieldLayout> layouts;
-    auto layout = layoutField(ctx, doc, entry, value);
+    auto layout = layoutField(ctx, doc, entry, value, chosen);
     if (!layout)
         return false;
     layouts.push_back(std::move(*layout));
@@ -451,6 +485,7 @@ bool writeButtonStates(fz_context* ctx, pdf_document* doc, const WidgetEntry& en
     fz_try(ctx)
     {
         const fz_rect bbox = fz_make_rect(0, 0, float(w), float(h));
+        const fz_matrix matrix = rotationMatrix(box);
         pdf_obj* oldAp = pdf_dict_get(ctx, widget, PDF_NAME(AP));
         ap = pdf_is_dict(ctx, oldAp) ? pdf_copy_dict(ctx, oldAp) : pdf_new_dict(ctx, doc, 1);
         pdf_obj* oldN = pdf_dict_get(ctx, ap, PDF_NAME(N));
@@ -458,13 +493,13 @@ bool writeButtonStates(fz_context* ctx, pdf_document* doc, const WidgetEntry& en
         if (!onIsStream) {
             onBuffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(onContent.constData()),
                                                       size_t(onContent.size()));
-            onForm = pdf_new_xobject(ctx, doc, bbox, fz_identity, nullptr, onBuffer);
+            onForm = pdf_new_xobject(ctx, doc, bbox, matrix, nullptr, onBuffer);
             pdf_dict_puts(ctx, n, on.constData(), onForm);
         }
         if (!offIsStream) {
             offBuffer = fz_new_buffer_from_copied_data(
                 ctx, reinterpret_cast<const unsigned char*>(offContent.constData()), size_t(offContent.size()));
-            offForm = pdf_new_xobject(ctx, doc, bbox, fz_identity, nullptr, offBuffer);
+            offForm = pdf_new_xobject(ctx, doc, bbox, matrix, nullptr, offBuffer);
             pdf_dict_put(ctx, n, PDF_NAME(Off), offForm);
         }
         pdf_dict_put(ctx, ap, PDF_NAME(N), n);

@@ -18,9 +18,45 @@ QByteArray blobBytes(hb_blob_t* blob)
     return QByteArray(data, qsizetype(length));
 }
 
+// A face of the tables a CFF subset needs and nothing else (no cmap): the subsetter otherwise
+// walks every character the face maps, tens of thousands for a CJK face, to keep a cmap the
+// embedded CFF program has no use for. Null when a table cannot be had.
+hb_face_t* outlinesOnly(const FontFace& face)
+{
+    hb_face_t* builder = hb_face_builder_create();
+    for (hb_tag_t tag : {HB_TAG('C', 'F', 'F', ' '), HB_TAG('h', 'e', 'a', 'd'), HB_TAG('h', 'h', 'e', 'a'),
+                         HB_TAG('h', 'm', 't', 'x'), HB_TAG('m', 'a', 'x', 'p')}) {
+        hb_blob_t* blob = hb_face_reference_table(face.hbFace(), tag);
+        const bool added = hb_blob_get_length(blob) > 0 && hb_face_builder_add_table(builder, tag, blob);
+        hb_blob_destroy(blob);
+        if (!added) {
+            hb_face_destroy(builder);
+            return nullptr;
+        }
+    }
+    return builder;
+}
+
+std::optional<FontSubset> subsetFrom(const FontFace& face, hb_face_t* source, const std::set<unsigned>& glyphs);
+
 }  // namespace
 
 std::optional<FontSubset> subsetFont(const FontFace& face, const std::set<unsigned>& glyphs)
+{
+    if (face.outlineFormat() != OutlineFormat::TrueType) {
+        if (hb_face_t* outlines = outlinesOnly(face)) {
+            std::optional<FontSubset> subset = subsetFrom(face, outlines, glyphs);
+            hb_face_destroy(outlines);
+            if (subset)
+                return subset;
+        }
+    }
+    return subsetFrom(face, face.hbFace(), glyphs);
+}
+
+namespace {
+
+std::optional<FontSubset> subsetFrom(const FontFace& face, hb_face_t* source, const std::set<unsigned>& glyphs)
 {
     hb_subset_input_t* input = hb_subset_input_create_or_fail();
     if (!input)
@@ -33,8 +69,15 @@ std::optional<FontSubset> subsetFont(const FontFace& face, const std::set<unsign
     // (no retain-gids); codes are chosen below so that renderers agree on the glyph meant.
     hb_set_clear(hb_subset_input_unicode_set(input));
     hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_DEFAULT);
+    // The text is shaped before it is embedded: the layout tables are of no use in the file,
+    // and leaving them out spares the closure over them (most of the work for a CJK face).
+    hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
+    for (hb_tag_t tag : {HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'), HB_TAG('G', 'D', 'E', 'F'),
+                         HB_TAG('B', 'A', 'S', 'E'), HB_TAG('J', 'S', 'T', 'F'), HB_TAG('M', 'A', 'T', 'H'),
+                         HB_TAG('m', 'o', 'r', 'x'), HB_TAG('k', 'e', 'r', 'x'), HB_TAG('k', 'e', 'r', 'n')})
+        hb_set_add(dropped, tag);
 
-    hb_subset_plan_t* plan = hb_subset_plan_create_or_fail(face.hbFace(), input);
+    hb_subset_plan_t* plan = hb_subset_plan_create_or_fail(source, input);
     hb_subset_input_destroy(input);
     if (!plan)
         return std::nullopt;
@@ -93,5 +136,7 @@ std::optional<FontSubset> subsetFont(const FontFace& face, const std::set<unsign
         return std::nullopt;
     return out;
 }
+
+}  // namespace
 
 }  // namespace quor::detail
