@@ -4,9 +4,9 @@
 // afterwards (Qt, the engine, text recognition) inherits the blocked mask and no thread is
 // ever killed or interrupted by them; a dedicated thread waits for them on a signalfd and
 // requests a stop on the stop source. The thread sleeps until a signal arrives or main
-// releases it (an eventfd wakes it at once), so ending a command never waits for a timeout. Work checks the token at its safe points and unwinds,
-// removing whatever it had staged. SIGPIPE is ignored, so a closed output pipe never kills
-// an export half-way.
+// releases it (an eventfd wakes it at once), so ending a command never waits for a timeout.
+// Work checks the token at its safe points and unwinds, removing whatever it had staged.
+// SIGPIPE is ignored, so a closed output pipe never kills an export half-way.
 //
 // Some work has no safe point for a long time: reading a large or damaged document, a file
 // that delivers its bytes slowly, one page that takes long to draw. When main has not ended
@@ -17,7 +17,8 @@
 // Ownership: construct exactly one, first thing in main, before any other thread exists; it
 // lives until main returns. Threading: token() and signal() may be read from any thread;
 // `abandon` runs on the waiting thread while other threads may still be working.
-// Errors: the constructor throws std::system_error when the signal mask cannot be set.
+// Errors: the constructor throws std::system_error when the signal mask, the signalfd or the
+// eventfd cannot be set up.
 #pragma once
 
 #include <atomic>
