@@ -45,10 +45,18 @@ double rounded(double value)
     return result == 0.0 ? 0.0 : result;  // no "-0"
 }
 
+// Without trailing zeros or point: 612 rather than 612.00, 10.5 rather than 10.50. Done by hand:
+// a regular expression costs a pattern compilation per call, a tenth of the command's time.
 QString number(double value)
 {
-    return QString::number(rounded(value), 'f', 2)
-        .remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+    QString text = QString::number(rounded(value), 'f', 2);
+    while (text.endsWith(u'0')) {
+        text.chop(1);
+    }
+    if (text.endsWith(u'.')) {
+        text.chop(1);
+    }
+    return text;
 }
 
 struct PageInfo {
@@ -93,8 +101,8 @@ DocumentInfo describe(const DocumentSession& session)
 
 QString oneLine(QString text)
 {
-    return text.replace(QRegularExpression(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]+")),
-                        QStringLiteral(" "));
+    static const QRegularExpression breaks(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]+"));
+    return text.replace(breaks, QStringLiteral(" "));
 }
 
 QString asText(const DocumentInfo& info, const QString& path)

@@ -2,12 +2,17 @@
 
 #include "cli/exit_codes.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
-#include <ctime>
+#include <cstdint>
 #include <optional>
 #include <system_error>
 
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
+#include <sys/signalfd.h>
 #include <unistd.h>
 
 namespace quor::cli {
@@ -33,21 +38,43 @@ InterruptWatch::InterruptWatch(void (*abandon)() noexcept) : abandon_(abandon)
     if (const int error = pthread_sigmask(SIG_BLOCK, &set, nullptr); error != 0) {
         throw std::system_error(error, std::generic_category(), "pthread_sigmask");
     }
-    waiter_ = std::jthread([this, set](std::stop_token quit) {
+    signals_ = ::signalfd(-1, &set, SFD_CLOEXEC);
+    wake_ = ::eventfd(0, EFD_CLOEXEC);
+    if (signals_ < 0 || wake_ < 0) {
+        const int error = errno;
+        closeDescriptors();
+        throw std::system_error(error, std::generic_category(), "signalfd/eventfd");
+    }
+    waiter_ = std::jthread([this](std::stop_token quit) {
         using Clock = std::chrono::steady_clock;
-        // A short timeout lets the thread notice that the program is ending, or that the
-        // grace period is over.
-        const timespec timeout{0, 50'000'000};
+        // Any stop request (release(), or the jthread ending in the destructor) wakes the poll.
+        const std::stop_callback wake(quit, [this] {
+            const std::uint64_t one = 1;
+            [[maybe_unused]] const ssize_t written = ::write(wake_, &one, sizeof one);
+        });
         std::optional<Clock::time_point> deadline;
         while (!quit.stop_requested()) {
-            const int number = sigtimedwait(&set, nullptr, &timeout);
-            if (number > 0) {
-                int none = 0;
-                if (!signal_.compare_exchange_strong(none, number)) {
-                    endNow(signal_.load());  // asked a second time: no more waiting
+            int timeout = -1;  // no signal yet: sleep until one comes or main releases us
+            if (deadline) {
+                const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - Clock::now());
+                timeout = static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+            }
+            pollfd fds[2] = {{signals_, POLLIN, 0}, {wake_, POLLIN, 0}};
+            const int ready = ::poll(fds, 2, timeout);
+            if (quit.stop_requested()) {
+                break;
+            }
+            if (ready > 0 && (fds[0].revents & POLLIN) != 0) {
+                signalfd_siginfo info{};
+                if (::read(signals_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+                    const int number = static_cast<int>(info.ssi_signo);
+                    int none = 0;
+                    if (!signal_.compare_exchange_strong(none, number)) {
+                        endNow(signal_.load());  // asked a second time: no more waiting
+                    }
+                    source_.request_stop();
+                    deadline = Clock::now() + kGracePeriod;
                 }
-                source_.request_stop();
-                deadline = Clock::now() + kGracePeriod;
             }
             if (deadline && Clock::now() >= *deadline && !quit.stop_requested()) {
                 endNow(signal_.load());
@@ -56,7 +83,24 @@ InterruptWatch::InterruptWatch(void (*abandon)() noexcept) : abandon_(abandon)
     });
 }
 
-InterruptWatch::~InterruptWatch() = default;  // the jthread asks its loop to end and joins it
+InterruptWatch::~InterruptWatch()
+{
+    waiter_.request_stop();
+    if (waiter_.joinable()) {
+        waiter_.join();
+    }
+    closeDescriptors();
+}
+
+void InterruptWatch::closeDescriptors() noexcept
+{
+    for (int* fd : {&signals_, &wake_}) {
+        if (*fd >= 0) {
+            ::close(*fd);
+            *fd = -1;
+        }
+    }
+}
 
 void InterruptWatch::endNow(int number) const
 {

@@ -2,10 +2,11 @@
 //
 // The constructor blocks the three signals in the calling thread, so every thread started
 // afterwards (Qt, the engine, text recognition) inherits the blocked mask and no thread is
-// ever killed or interrupted by them; a dedicated thread waits for them with sigtimedwait and
-// requests a stop on the stop source. Work checks the token at its safe points and unwinds,
-// removing whatever it had staged. SIGPIPE is ignored, so a closed output pipe never kills
-// an export half-way.
+// ever killed or interrupted by them; a dedicated thread waits for them on a signalfd and
+// requests a stop on the stop source. The thread sleeps until a signal arrives or main
+// releases it (an eventfd wakes it at once), so ending a command never waits for a timeout.
+// Work checks the token at its safe points and unwinds, removing whatever it had staged.
+// SIGPIPE is ignored, so a closed output pipe never kills an export half-way.
 //
 // Some work has no safe point for a long time: reading a large or damaged document, a file
 // that delivers its bytes slowly, one page that takes long to draw. When main has not ended
@@ -16,7 +17,8 @@
 // Ownership: construct exactly one, first thing in main, before any other thread exists; it
 // lives until main returns. Threading: token() and signal() may be read from any thread;
 // `abandon` runs on the waiting thread while other threads may still be working.
-// Errors: the constructor throws std::system_error when the signal mask cannot be set.
+// Errors: the constructor throws std::system_error when the signal mask, the signalfd or the
+// eventfd cannot be set up.
 #pragma once
 
 #include <atomic>
@@ -37,7 +39,7 @@ public:
 
     // Main's work is over (its messages are written): from now on a signal no longer ends
     // the process early, so nothing is reported twice.
-    void release() { waiter_.request_stop(); }
+    void release() { waiter_.request_stop(); }  // wakes the waiting thread through wake_
 
     // Requested once the first of the watched signals arrived.
     std::stop_token token() const { return source_.get_token(); }
@@ -46,10 +48,13 @@ public:
 
 private:
     [[noreturn]] void endNow(int number) const;
+    void closeDescriptors() noexcept;
 
     void (*abandon_)() noexcept;
     std::stop_source source_;
     std::atomic<int> signal_{0};
+    int signals_ = -1;  // signalfd of the watched signals
+    int wake_ = -1;     // eventfd written when the waiting thread is asked to end
     std::jthread waiter_;
 };
 

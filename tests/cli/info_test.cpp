@@ -53,6 +53,28 @@ TEST(CliInfo, PagesShowDisplayedSizeRotationAndCropBox)
     }
 }
 
+TEST(CliInfo, PageLinesShowPointsWithoutTrailingZeros)
+{
+    // Whole points, one decimal (595.30) and two decimals; a zero origin stays "0".
+    const struct {
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {"010-pdflatex-forms/pdflatex-forms.pdf", "第 1 页：612 × 792 点，旋转 0°，裁剪框 (0, 0, 612, 792)"},
+        {"019-grayscale-image/grayscale-image.pdf",
+         "第 1 页：243 × 337.5 点，旋转 0°，裁剪框 (0, 0, 243, 337.5)"},
+        {"002-trivial-libre-office-writer/002-trivial-libre-office-writer.pdf",
+         "第 1 页：595.3 × 841.89 点，旋转 0°，裁剪框 (0, 0, 595.3, 841.89)"},
+        {"015-arabic/habibi-rotated.pdf",
+         "第 1 页：841.89 × 595.28 点，旋转 90°，裁剪框 (0, 0, 595.28, 841.89)"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = runCli({"info", corpusFile(c.file)});
+        EXPECT_EQ(run.exitCode, 0) << c.file;
+        EXPECT_TRUE(run.out.split(u'\n').contains(QString::fromUtf8(c.line))) << run.out.toStdString();
+    }
+}
+
 TEST(CliInfo, OutlineEntriesCarryDepthAndTargetPage)
 {
     const QJsonArray outline =
