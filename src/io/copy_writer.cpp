@@ -64,7 +64,7 @@ void verifyFields(const PDFPage& source, const PDFPage& copy)
     const std::vector<PDFFormField> copied = formWidgets(copy);
     for (const PDFFormField& field : formWidgets(source)) {
         const bool found = std::any_of(copied.begin(), copied.end(), [&](const PDFFormField& c) {
-            return c.name == field.name && c.value == field.value;
+            return c.name == field.name && c.value == field.value && c.values == field.values;
         });
         if (!found)
             throw PaperError(QStringLiteral("表单域“%1”的值校验失败，未写入文件。").arg(field.name));

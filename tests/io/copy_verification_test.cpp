@@ -2,12 +2,14 @@
 // page missing, a rotation changed, a crop box moved by more than the tolerance, an
 // annotation dropped; nothing is written then. The compressed export's page count likewise.
 #include "engine/pdf_annotation.h"
+#include "engine/pdf_form.h"
 #include "engine/pdf_page.h"
 #include "io/batch_export.h"
 #include "io/copy_writer.h"
 #include "io/document_io.h"
 #include "io/paper_error.h"
 #include "io_fixtures.h"
+#include "support/form_fixture.h"
 #include "support/paper_failure.h"
 
 #include <QTemporaryDir>
@@ -89,6 +91,41 @@ TEST(CopyVerification, TamperedCopiesAreRefusedAndNothingIsWritten)
         } else {
             EXPECT_EQ(paperFailure([&] { DocumentIO::writeVerified(*source, bytes, all, target); }),
                       c.refusal);
+            EXPECT_EQ(folderEntries(dir.path()), QStringList());
+        }
+    }
+}
+
+TEST(CopyVerification, CopiesWhoseFieldValuesChangedAreRefused)
+{
+    // Every chosen option of a multi-select list counts, not only the first.
+    auto source = PDFDocument::fromData(test::choiceListForm());
+    ASSERT_TRUE(source);
+    ASSERT_EQ(setFieldChoices(*source, "langs", {"en", "zh"}), FieldEditResult::Done);
+    ASSERT_EQ(setFieldValue(*source, "size", "M"), FieldEditResult::Done);
+    struct Case {
+        const char* what;
+        std::function<void(PDFDocument&)> tamper;
+        QString refusal;  // empty: the copy is accepted
+    };
+    const Case cases[] = {
+        {"unchanged", [](PDFDocument&) {}, QString()},
+        {"second option dropped", [](PDFDocument& d) { setFieldChoices(d, "langs", {"en"}); },
+         QStringLiteral("表单域“langs”的值校验失败，未写入文件。")},
+        {"other option chosen", [](PDFDocument& d) { setFieldValue(d, "size", "L"); },
+         QStringLiteral("表单域“size”的值校验失败，未写入文件。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("copy.pdf");
+        const QByteArray bytes = tampered(*source, c.tamper);
+        ASSERT_FALSE(bytes.isEmpty());
+        if (c.refusal.isEmpty()) {
+            DocumentIO::writeVerified(*source, bytes, {0}, target);
+            EXPECT_EQ(folderEntries(dir.path()), QStringList{"copy.pdf"});
+        } else {
+            EXPECT_EQ(paperFailure([&] { DocumentIO::writeVerified(*source, bytes, {0}, target); }), c.refusal);
             EXPECT_EQ(folderEntries(dir.path()), QStringList());
         }
     }
