@@ -82,8 +82,12 @@ TEST(LiveFormFilling, ChineseTypedIntoAFieldTabAndReturnReachTheExportedCopy)
     EXPECT_EQ(editor->field().name, "First Name");
     EXPECT_EQ(editor->text(), "Alice");
     const QRectF over = surface.pageToWidget().mapRect(first);
-    EXPECT_NEAR(editor->geometry().center().x(), over.center().x(), 1);
-    EXPECT_NEAR(editor->geometry().center().y(), over.center().y(), 1);
+    // The field is a few points high: the editor keeps its left and right edges and grows
+    // around its middle to a readable height.
+    const QRectF placed(editor->geometry());
+    EXPECT_NEAR(placed.left(), over.left(), 1);
+    EXPECT_NEAR(placed.right(), over.right(), 1);
+    EXPECT_NEAR(placed.center().y(), over.center().y(), 1);
 
     // The input method commits the chosen characters; they replace the selected value.
     QInputMethodEvent commit;
