@@ -156,6 +156,17 @@ bool FieldEditor::eventFilter(QObject* watched, QEvent* event)
         default:
             break;
         }
+        // A window shortcut (Ctrl+S, a mode change) acts on the value as typed: when the
+        // editor does not take the key itself, it commits before the shortcut runs.
+        const bool modifierAlone = (key->key() >= Qt::Key_Shift && key->key() <= Qt::Key_ScrollLock)
+                                || key->key() == Qt::Key_AltGr || key->key() == Qt::Key_Super_L
+                                || key->key() == Qt::Key_Super_R || key->key() == Qt::Key_unknown;
+        if (!modifierAlone && (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            static_cast<QObject*>(watched)->event(event);
+            if (!event->isAccepted())
+                finish(End::Commit);
+            return true;
+        }
         break;
     }
     case QEvent::KeyPress: {

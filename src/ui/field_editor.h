@@ -6,7 +6,8 @@
 // Keys: Return commits a one-line field; in a multi-line field Return breaks the line and
 // Ctrl+Return commits; Escape cancels; Tab and Shift+Tab commit and ask for the next or the
 // previous field. Losing the keyboard to another part of the window commits as well (not to a
-// popup or another application). The editor only reports how it ended (finished); the owner
+// popup or another application), and so does a window shortcut the editor does not take
+// itself (Ctrl+S exports what was typed; Ctrl+Z stays the editor's own undo). The editor only reports how it ended (finished); the owner
 // reads text() and applies it.
 //
 // Ownership: a child of the surface it is laid over. Coordinates: the geometry is in the

@@ -190,6 +190,15 @@ TEST_F(FormFillerTest, ReturnCommitsEscapeCancelsAndAnUnchangedValueMakesNoEdit)
     EXPECT_EQ(value("amount"), "1250");
     EXPECT_EQ(workspace->revision(), filled);
 
+    // Ctrl (pressed first) and Ctrl+Z belong to the editor: it stays open, undoing its typing.
+    clickField("amount");
+    type("5");
+    QTest::keyClick(editor()->input(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->text(), "1250");
+    QTest::keyClick(editor()->input(), Qt::Key_Escape);
+    EXPECT_EQ(workspace->revision(), filled);
+
     // Unchanged text commits nothing, by Return or by clicking elsewhere.
     clickField("amount");
     QTest::keyClick(editor()->input(), Qt::Key_Return);

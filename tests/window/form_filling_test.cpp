@@ -1,6 +1,7 @@
 // Filling in a form on the live window, as a person does it: the fill-and-sign tab, a click on
 // a text field of the corpus form, Chinese committed by an input method, Tab to the next
-// field, a date typed on the keyboard, Return, Ctrl+S through the save panel. The exported copy
+// field, a date typed on the keyboard, Return, a third field typed into and left open, Ctrl+S
+// through the save panel. The exported copy
 // is read back with the engine: both values are in it, and the Chinese is drawn in its field.
 #include "live_input.h"
 #include "written_text_viewers.h"
@@ -111,6 +112,18 @@ TEST(LiveFormFilling, ChineseTypedIntoAFieldTabAndReturnReachTheExportedCopy)
     QTest::qWait(300);
     test::keepImage(live.app->window()->grab().toImage(), "form-filled");
 
+    // A third field typed into and left open: Ctrl+S keeps what was typed.
+    QRectF last;
+    for (const PDFFormField& w : surface.fields().widgets())
+        if (w.name == "Last Name")
+            last = w.bounds.normalized();
+    const QPointF lastCentre = surface.pageToWidget().map(last.center());
+    live::click(&surface, QPoint(int(std::lround(lastCentre.x())), int(std::lround(lastCentre.y()))));
+    ASSERT_TRUE(live::waitUntil([&] { return forms.editor() && forms.editor()->input()->hasFocus(); }));
+    QInputMethodEvent surname;
+    surname.setCommitString(QStringLiteral("李"));
+    QApplication::sendEvent(QApplication::focusWidget(), &surname);
+
     // Ctrl+S exports a verified copy.
     QTemporaryDir folder;
     const QString copy = folder.filePath("表单 - 已填写.pdf");
@@ -123,7 +136,8 @@ TEST(LiveFormFilling, ChineseTypedIntoAFieldTabAndReturnReachTheExportedCopy)
     ASSERT_TRUE(document);
     EXPECT_EQ(fieldNamed(*document, "First Name")->value, kName);
     EXPECT_EQ(fieldNamed(*document, "Birthday")->value, kDate);
-    EXPECT_EQ(fieldNamed(*document, "Last Name")->value, "");
+    EXPECT_EQ(fieldNamed(*document, "Last Name")->value, QStringLiteral("李"));
+    EXPECT_EQ(forms.editor(), nullptr);
 
     // The copy draws the Chinese name in its field: ink where the field is, and not the ink of
     // the name it had before.
