@@ -34,7 +34,7 @@ bool PaperPresentation::operator==(const PaperPresentation& other) const
         && tool == other.tool && scale == other.scale && same(overflow, other.overflow)
         && same(viewport, other.viewport) && selection == other.selection
         && highlights == other.highlights && same(activeBounds, other.activeBounds)
-        && boxColor == other.boxColor;
+        && boxColor == other.boxColor && fields == other.fields;
 }
 
 }  // namespace quor

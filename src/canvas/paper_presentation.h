@@ -1,9 +1,9 @@
 // PaperPresentation: the immutable snapshot of everything the page surface draws: the page
 // and its version, the active tool, the scale and scroll position, the confirmed text
-// selection, the search hits on the page, the outline of the singled-out annotation and the
-// colour of a box being dragged. The Workspace builds one on every canvas layout
-// (makePresentation in workspace/presentation_builder.h); the surface redraws only when the
-// new snapshot differs from the one it shows.
+// selection, the search hits on the page, the outline of the singled-out annotation, the
+// colour of a box being dragged and whether form fields are shown as fillable. The Workspace
+// builds one on every canvas layout (makePresentation in workspace/presentation_builder.h);
+// the surface redraws only when the new snapshot differs from the one it shows.
 //
 // Equality: every field; engine objects (page, selections) by object identity as the engine
 // defines it, numbers, sizes, points and rectangles exactly (not fuzzily), colours by value.
@@ -47,6 +47,8 @@ struct PaperPresentation {
     std::vector<Highlight> highlights;  // in hit order
     std::optional<QRectF> activeBounds;
     QColor boxColor;
+    // The page's form fields are outlined and answer clicks (the read and fill-and-sign modes).
+    bool fields = false;
 
     bool operator==(const PaperPresentation& other) const;
 };

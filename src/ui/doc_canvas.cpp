@@ -3,6 +3,7 @@
 #include "canvas/quick_action_layout.h"
 #include "engine/pdf_page.h"
 #include "model/page_geometry.h"
+#include "ui/form_filler.h"
 #include "ui/page_images.h"
 #include "ui/paper_surface.h"
 #include "ui/quick_actions.h"
@@ -75,6 +76,7 @@ DocCanvas::DocCanvas(Workspace& workspace, QWidget* parent)
     border_ = new FrameBorder(this);
     quick_ = new QuickActions(workspace, this);
     quick_->hide();
+    forms_ = new FormFiller(workspace, *surface_, this);
 
     // Neighbouring pages are prefetched at the scale they will be shown at.
     images_->setScaleForPage([this](const PDFPage& page) {
@@ -83,10 +85,10 @@ DocCanvas::DocCanvas(Workspace& workspace, QWidget* parent)
 
     const auto rebuild = [this] { relayout(); };
     for (auto signal : {&Workspace::pageIndexChanged, &Workspace::currentPageChanged,
-                        &Workspace::zoomChanged, &Workspace::panChanged, &Workspace::toolChanged,
-                        &Workspace::quickSelectionChanged, &Workspace::activeMarkChanged,
-                        &Workspace::paletteIndexChanged, &Workspace::sessionChanged,
-                        &Workspace::marksChanged})
+                        &Workspace::zoomChanged, &Workspace::panChanged, &Workspace::modeChanged,
+                        &Workspace::toolChanged, &Workspace::quickSelectionChanged,
+                        &Workspace::activeMarkChanged, &Workspace::paletteIndexChanged,
+                        &Workspace::sessionChanged, &Workspace::marksChanged})
         connect(&workspace, signal, this, rebuild);
     FindSession& find = workspace.find();
     for (auto signal : {&FindSession::hitsChanged, &FindSession::hitIndexChanged,
@@ -134,6 +136,7 @@ void DocCanvas::relayout()
     if (isVisible())
         images_->warmUp(presentation, surface_->devicePixelRatioF());
     surface_->render(presentation);
+    forms_->follow();
     placeQuickActions();
     if (isVisible() && announced_ != geometry_.scale) {
         announced_ = geometry_.scale;

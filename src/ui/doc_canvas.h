@@ -5,8 +5,9 @@
 // pinch or Ctrl+wheel into a new zoom.
 //
 // It rebuilds the surface's snapshot whenever a Workspace property it shows changes (page,
-// page looks, zoom, pan, tool, confirmed selection, search hits, singled-out annotation, mark
-// colour, session) and on every resize. The scale it draws at is written to the Workspace's
+// page looks, zoom, pan, mode, tool, confirmed selection, search hits, singled-out annotation,
+// mark colour, session) and on every resize. Its FormFiller fills in the form fields pressed on
+// the surface (in the read and fill-and-sign modes) and keeps a field editor over its field. The scale it draws at is written to the Workspace's
 // effectiveZoom and announced by scaleChanged when it changes, and once when first shown.
 //
 // Ownership: the surface, border, bar and page images are its children; the Workspace must
@@ -22,6 +23,7 @@
 
 namespace quor {
 
+class FormFiller;
 class PageImages;
 class PaperSurface;
 class QuickActions;
@@ -41,6 +43,7 @@ public:
 
     PaperSurface* surface() const { return surface_; }
     PageImages* images() const { return images_; }
+    FormFiller* forms() const { return forms_; }
     // The quick actions bar; hidden while there is no confirmed selection on screen.
     QuickActions* quickActions() const { return quick_; }
 
@@ -69,6 +72,7 @@ private:
     QWidget* border_ = nullptr;
     QuickActions* quick_ = nullptr;
     PageImages* images_ = nullptr;
+    FormFiller* forms_ = nullptr;
     CanvasGeometry geometry_;
     std::optional<qreal> announced_;  // the scale last written out
     std::optional<qreal> beginZoom_;  // the scale at the start of the pinch in progress

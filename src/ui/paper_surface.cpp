@@ -5,6 +5,7 @@
 #include "model/page_geometry.h"
 #include "signing/color_hex.h"
 #include "ui/page_image.h"
+#include "workspace/appearance.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -41,6 +42,11 @@ QColor withAlpha(QColor colour, qreal alpha)
     return colour;
 }
 
+Qt::CursorShape toolCursor(Tool tool)
+{
+    return isMarkupTool(tool) ? Qt::IBeamCursor : Qt::CrossCursor;
+}
+
 }  // namespace
 
 PaperSurface::PaperSurface(QWidget* parent) : QWidget(parent)
@@ -48,6 +54,8 @@ PaperSurface::PaperSurface(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::IBeamCursor);
+    // Hovering shows which form fields a click fills in.
+    setMouseTracking(true);
 }
 
 PaperInput* PaperSurface::input() const
@@ -75,10 +83,14 @@ void PaperSurface::render(const PaperPresentation& presentation)
         dragRect_.reset();
     }
     if (toolChanged)
-        setCursor(isMarkupTool(presentation.tool) ? Qt::IBeamCursor : Qt::CrossCursor);
+        setCursor(toolCursor(presentation.tool));
     if (!anchor_)
         selection_ = presentation.selection;
     state_ = presentation;
+    if (presentation.fields)
+        fields_.load(presentation.page, presentation.version);
+    else
+        fields_.clear();
     update();
 }
 
@@ -177,6 +189,8 @@ void PaperSurface::paintOverlays(QPainter& painter)
         }
     };
 
+    if (p.fields)
+        fields_.paint(painter, toWidget, Appearance::shared().dark());
     for (const PaperPresentation::Highlight& hit : p.highlights)
         fillLines(hit.selection, withAlpha(hit.active ? kActiveHit : kOtherHit, kHitAlpha));
     if (selection_)
@@ -231,8 +245,18 @@ void PaperSurface::mousePressEvent(QMouseEvent* event)
     PaperInput* in = input();
     if (!in || !state_)
         return;
+    // Taking the focus commits a field editor that is open; the page may have a new version.
     setFocus(Qt::MouseFocusReason);
+    if (!state_)
+        return;
     const QPointF p = pdfPoint(event->position());
+    if (state_->fields) {
+        if (const std::optional<int> widget = fields_.fillableAt(p)) {
+            anchor_.reset();
+            emit fieldPressed(*widget);
+            return;
+        }
+    }
     selection_.reset();
     dragRect_.reset();
     update();
@@ -260,8 +284,16 @@ void PaperSurface::mouseDoubleClickEvent(QMouseEvent* event)
 
 void PaperSurface::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!anchor_ || !state_)
+    if (!state_)
         return;
+    if (!anchor_) {
+        // A hover: a hand over a fillable form field, the tool's cursor elsewhere.
+        const bool overField = state_->fields && fields_.fillableAt(pdfPoint(event->position()));
+        const Qt::CursorShape shape = overField ? Qt::PointingHandCursor : toolCursor(state_->tool);
+        if (cursor().shape() != shape)
+            setCursor(shape);
+        return;
+    }
     const QPointF p = pdfPoint(event->position());
     const Tool tool = state_->tool;
     if (isMarkupTool(tool)) {

@@ -4,8 +4,12 @@
 // being dragged, the click count and the scroll accumulator.
 //
 // Drawing: white, the page image (from the PageImageSource when one is set, else rendered
-// here and kept for the one snapshot shown), then the search hits, the live selection, the
-// dragged box and the dashed outline of the singled-out annotation.
+// here and kept for the one snapshot shown), then the light outlines of the form fields (when
+// the snapshot shows fields), the search hits, the live selection, the dragged box and the
+// dashed outline of the singled-out annotation.
+//
+// Form fields: a press on a fillable field does not start a selection; the surface announces
+// it with fieldPressed (the canvas's FormFiller fills the field in).
 //
 // Ownership: the input is held weakly (guarded by QPointer when it is a QObject, as the
 // Workspace is); the image source is not owned and must outlive the surface or be unset.
@@ -17,6 +21,7 @@
 #include "canvas/paper_input.h"
 #include "canvas/paper_presentation.h"
 #include "canvas/surface_input.h"
+#include "ui/form_field_overlay.h"
 
 #include <QImage>
 #include <QPointer>
@@ -61,6 +66,13 @@ public:
     // The snapshot's page space mapped to widget positions (valid with a snapshot).
     QTransform pageToWidget() const;
 
+    // The form fields of the shown page (empty while the snapshot does not show fields).
+    const FormFieldOverlay& fields() const { return fields_; }
+
+signals:
+    // A press on the fillable widget at this index of fields().widgets().
+    void fieldPressed(int widget);
+
 public slots:
     // Puts the live selection's text on the clipboard when the page's document allows
     // copying; otherwise does nothing.
@@ -92,6 +104,7 @@ private:
     std::optional<QPointF> anchor_;
     std::optional<QRectF> dragRect_;
     PageTurnScroll scroll_;
+    FormFieldOverlay fields_;
 
     // Click counting from press times and places (Qt reports double clicks only).
     quint64 lastPressTime_ = 0;

@@ -45,6 +45,7 @@ PaperPresentation makePresentation(const Workspace& workspace, qreal scale, cons
         }
     }
     p.boxColor = workspace.markColor();
+    p.fields = workspace.mode() == Mode::read || workspace.mode() == Mode::sign;
     return p;
 }
 

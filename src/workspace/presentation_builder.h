@@ -1,7 +1,8 @@
 // Building the page surface's snapshot (PaperPresentation) from the Workspace on every canvas
 // layout: the shown page with its version, the tool, scale and overflow as the canvas computed
 // them, the viewport from the pan, the confirmed text selection, the search hits on the page
-// and the bounds of the singled-out annotation when it lies on this page.
+// the bounds of the singled-out annotation when it lies on this page, and whether form
+// fields answer clicks (in the read and fill-and-sign modes).
 // Coordinates: scale is view points per page point; overflow and the viewport in view points;
 // bounds in page space. Threading: UI thread. Nothing throws.
 #pragma once

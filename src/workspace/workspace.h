@@ -268,6 +268,10 @@ public:
     // Adds the annotations to the shown page as one edit and singles out the first.
     void add(const AnnotationList& annotations);
     void remove(const Mark& mark);
+    // Fills in the form field (full name) as one undoable edit. A refusal (unknown or
+    // read-only field, a value that is not an option, text longer than the field allows) is
+    // shown as a notice and changes nothing; false then.
+    bool fillField(const QString& name, const QString& value);
     void jump(const Mark& mark);
     void editText(const Mark& mark);
 

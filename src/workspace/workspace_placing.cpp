@@ -1,7 +1,7 @@
 // Workspace commands that put content on the shown page (notes, free text, dates, check
-// marks, signatures, boxes, highlights and underlines) and the marks list's jump, edit and
-// remove. Every annotation is made detached and handed to the session as one undoable edit.
-// Refusals are notices; nothing here raises an alert.
+// marks, signatures, boxes, highlights and underlines, form field values) and the marks
+// list's jump, edit and remove. Every annotation is made detached and handed to the session
+// as one undoable edit. Refusals are notices; nothing here raises an alert.
 // Coordinates: page space of the shown page (y up); signature strokes in pad space (y down).
 #include "workspace/workspace.h"
 
@@ -232,6 +232,17 @@ void Workspace::editText(const Mark& mark)
     }
     setQuickSelection(std::nullopt);
     setActiveMark(nullptr);
+}
+
+bool Workspace::fillField(const QString& name, const QString& value)
+{
+    try {
+        session_->setFieldValue(name, value);
+    } catch (const PaperError& error) {
+        notify(error.message());
+        return false;
+    }
+    return true;
 }
 
 void Workspace::remove(const Mark& mark)

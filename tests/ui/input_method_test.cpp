@@ -1,12 +1,20 @@
 // Chinese typed through an input method reaches every text field of the window: the search
-// field, the page number field and the text tool's field. (The note and prompt dialogs are
-// checked with the desktop services.)
+// field, the page number field, the text tool's field and the editors of form fields (one
+// line and several lines). (The note and prompt dialogs are checked with the desktop
+// services.)
+#include "engine/pdf_document.h"
+#include "engine/pdf_form.h"
+#include "support/form_fixture.h"
 #include "support/input_method.h"
 #include "support/scripted_desktop.h"
+#include "ui/doc_canvas.h"
+#include "ui/field_editor.h"
 #include "ui/fill_sign_panel.h"
+#include "ui/form_filler.h"
 #include "ui/inspector.h"
 #include "ui/page_controls.h"
 #include "ui/pager.h"
+#include "ui/paper_surface.h"
 #include "ui/search_panel.h"
 #include "ui/sidebar.h"
 #include "ui/workspace_view.h"
@@ -15,8 +23,11 @@
 #include "workspace/workspace_resources.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+
+#include <algorithm>
 
 namespace quor {
 namespace {
@@ -63,6 +74,41 @@ TEST(InputMethod, EveryTextFieldOfTheWindowKeepsComposedChinese)
             composeChinese(text);
         }
         EXPECT_EQ(s.signing().text(), QStringLiteral("张三"));
+    }
+    WorkspaceResources::setDirectory({});
+}
+
+TEST(InputMethod, FormFieldEditorsKeepComposedChinese)
+{
+    WorkspaceResources::setDirectory(QUOR_RESOURCES_DIR);
+    ScriptedDesktop desktop;
+    {
+        Workspace s(desktop, PDFDocument::fromData(test::formFixture()), QStringLiteral("/tmp/表单.pdf"));
+        s.setMode(Mode::sign);
+        DocCanvas canvas(s);
+        canvas.resize(1000, 800);
+        ASSERT_TRUE(uitest::showActive(canvas));
+        PaperSurface& surface = *canvas.surface();
+        for (const char* name : {"auto", "notes"}) {
+            SCOPED_TRACE(name);
+            const auto& widgets = surface.fields().widgets();
+            const auto it = std::find_if(widgets.begin(), widgets.end(),
+                                         [&](const PDFFormField& w) { return w.name == name; });
+            ASSERT_NE(it, widgets.end());
+            QTest::mouseClick(&surface, Qt::LeftButton, {},
+                              surface.pageToWidget().map(it->bounds.center()).toPoint());
+            FieldEditor* editor = canvas.forms()->editor();
+            ASSERT_NE(editor, nullptr);
+            ASSERT_TRUE(editor->input()->hasFocus());
+            composeChinese(editor->input());
+            QTest::keyClick(editor->input(), Qt::Key_Return, Qt::ControlModifier);
+            EXPECT_EQ(canvas.forms()->editor(), nullptr);
+            for (const PDFFormField& f : formFields(*s.document())) {
+                if (f.name == name) {
+                    EXPECT_EQ(f.value, QStringLiteral("张三"));
+                }
+            }
+        }
     }
     WorkspaceResources::setDirectory({});
 }

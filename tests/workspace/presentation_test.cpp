@@ -57,6 +57,7 @@ TEST_F(PresentationTest, SnapshotOfTheShownPage)
     ASSERT_TRUE(p.activeBounds.has_value());
     EXPECT_EQ(*p.activeBounds, QRectF(100, 100, 60, 40));
     EXPECT_EQ(p.boxColor, InkPalette::highlights()[2].color());
+    EXPECT_FALSE(p.fields) << "form fields answer clicks while annotating";
 
     // The same state gives an equal snapshot; the annotation on another page gives no bounds.
     EXPECT_EQ(makePresentation(*ws, 1.5, QSizeF(200, 400)), p);
@@ -67,6 +68,12 @@ TEST_F(PresentationTest, SnapshotOfTheShownPage)
     ASSERT_EQ(other.highlights.size(), 1u);
     EXPECT_FALSE(other.highlights[0].active);
     EXPECT_NE(other, p);
+
+    // Form fields answer clicks while reading and filling in.
+    for (Mode mode : {Mode::read, Mode::sign}) {
+        ws->switchMode(mode);
+        EXPECT_TRUE(makePresentation(*ws, 1.5, QSizeF(200, 400)).fields) << rawValue(mode).toStdString();
+    }
 }
 
 TEST_F(PresentationTest, AnyFieldMakesSnapshotsDiffer)
@@ -91,6 +98,7 @@ TEST_F(PresentationTest, AnyFieldMakesSnapshotsDiffer)
         {"highlights", [&](PaperPresentation& p) { p.highlights = {{*selection, false}}; }},
         {"active bounds", [](PaperPresentation& p) { p.activeBounds = QRectF(1, 2, 3, 4); }},
         {"box colour", [](PaperPresentation& p) { p.boxColor = Qt::red; }},
+        {"fields", [](PaperPresentation& p) { p.fields = !p.fields; }},
     };
     for (const auto& [name, change] : changes) {
         PaperPresentation changed = base;

@@ -1,0 +1,210 @@
+#include "ui/form_filler.h"
+
+#include "engine/pdf_page.h"
+#include "ui/form_field_overlay.h"
+#include "ui/menu_style.h"
+#include "ui/paper_surface.h"
+#include "workspace/workspace.h"
+
+#include <QMenu>
+
+#include <vector>
+
+namespace quor {
+
+namespace {
+
+const QString kOff = QStringLiteral("Off");
+
+struct Place {
+    int page = 0;
+    int widget = 0;
+};
+
+}  // namespace
+
+FormFiller::FormFiller(Workspace& workspace, PaperSurface& surface, QObject* parent)
+    : QObject(parent), workspace_(workspace), surface_(surface)
+{
+    connect(&surface, &PaperSurface::fieldPressed, this, &FormFiller::press);
+}
+
+QMenu* FormFiller::choiceMenu() const
+{
+    return menu_;
+}
+
+void FormFiller::press(int widget)
+{
+    const auto& widgets = surface_.fields().widgets();
+    if (widget < 0 || widget >= int(widgets.size()) || !FormFieldOverlay::fillable(widgets[size_t(widget)]))
+        return;
+    const PDFFormField field = widgets[size_t(widget)];
+    const QString on = field.options.empty() ? QStringLiteral("Yes") : field.options.front();
+    switch (field.type) {
+    case FormFieldType::Text:
+        open(widget);
+        return;
+    case FormFieldType::CheckBox:
+        workspace_.fillField(field.name, field.value.isEmpty() || field.value == kOff ? on : kOff);
+        return;
+    case FormFieldType::RadioButton:
+        // A radio button is turned off only by choosing another of its group.
+        if (field.value != on)
+            workspace_.fillField(field.name, on);
+        return;
+    case FormFieldType::ComboBox:
+    case FormFieldType::ListBox:
+        popUpChoices(widget);
+        return;
+    case FormFieldType::PushButton:
+    case FormFieldType::Signature:
+        return;
+    }
+}
+
+void FormFiller::popUpChoices(int widget)
+{
+    const PDFFormField field = surface_.fields().widgets()[size_t(widget)];
+    if (menu_)
+        menu_->close();
+    auto* menu = new QMenu(&surface_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    styleMenu(*menu);
+    for (const QString& option : field.options) {
+        QAction* action = menu->addAction(option);
+        action->setCheckable(true);
+        action->setChecked(option == field.value);
+        connect(action, &QAction::triggered, this, [this, name = field.name, option, current = field.value] {
+            if (option != current)
+                workspace_.fillField(name, option);
+        });
+    }
+    menu_ = menu;
+    const QRectF r = surface_.pageToWidget().mapRect(field.bounds.normalized());
+    menu->popup(surface_.mapToGlobal(QPoint(int(r.left()), int(r.bottom()) + 1)));
+}
+
+void FormFiller::open(int widget)
+{
+    const auto& widgets = surface_.fields().widgets();
+    const auto& state = surface_.state();
+    if (!state || widget < 0 || widget >= int(widgets.size()) || !FormFieldOverlay::typed(widgets[size_t(widget)]))
+        return;
+    close(true);
+    // Committing may have drawn the page anew; the widget list keeps its order.
+    if (widget >= int(surface_.fields().widgets().size()))
+        return;
+    auto* editor = new FieldEditor(surface_.fields().widgets()[size_t(widget)], &surface_);
+    editor_ = editor;
+    editorPage_ = surface_.state()->page;
+    editorWidget_ = widget;
+    connect(editor, &FieldEditor::finished, this, &FormFiller::finished);
+    placeEditor();
+    editor->show();
+    editor->raise();
+    editor->input()->setFocus(Qt::OtherFocusReason);
+}
+
+void FormFiller::placeEditor()
+{
+    const auto& state = surface_.state();
+    if (!editor_ || !state)
+        return;
+    const QRectF r = surface_.pageToWidget().mapRect(editor_->field().bounds.normalized());
+    editor_->place(r, state->scale);
+}
+
+void FormFiller::follow()
+{
+    if (!editor_)
+        return;
+    const auto& state = surface_.state();
+    if (!state || !state->fields || state->page != editorPage_.lock()) {
+        close(true);
+        return;
+    }
+    placeEditor();
+}
+
+void FormFiller::close(bool commit)
+{
+    FieldEditor* editor = editor_;
+    if (!editor)
+        return;
+    const std::shared_ptr<PDFPage> page = editorPage_.lock();
+    editor_ = nullptr;
+    editorWidget_ = -1;
+    editorPage_.reset();
+    const PDFFormField field = editor->field();
+    const QString text = editor->text();
+    const bool hadFocus = editor->input()->hasFocus();
+    editor->detach();
+    if (hadFocus)
+        surface_.setFocus(Qt::OtherFocusReason);
+    editor->hide();
+    editor->deleteLater();
+    // A field of a document that has been closed meanwhile is left alone.
+    if (commit && text != field.value && page && workspace_.session().record(*page))
+        workspace_.fillField(field.name, text);
+}
+
+void FormFiller::finished(FieldEditor::End end)
+{
+    switch (end) {
+    case FieldEditor::End::Commit:
+        close(true);
+        return;
+    case FieldEditor::End::Cancel:
+        close(false);
+        return;
+    case FieldEditor::End::Next:
+    case FieldEditor::End::Previous:
+        advance(end == FieldEditor::End::Next);
+        return;
+    }
+}
+
+void FormFiller::advance(bool forward)
+{
+    const std::shared_ptr<PDFPage> page = editorPage_.lock();
+    const int from = editorWidget_;
+    close(true);
+    if (!page)
+        return;
+    const auto record = workspace_.session().record(*page);
+    if (!record)
+        return;
+
+    // Every text field one can type in, in page order.
+    std::vector<Place> places;
+    int current = -1;
+    const auto& pages = workspace_.session().pages();
+    for (int p = 0; p < int(pages.size()); ++p) {
+        const std::vector<PDFFormField> widgets = formWidgets(*pages[size_t(p)]->pdf());
+        for (int w = 0; w < int(widgets.size()); ++w) {
+            if (p == record->index && w == from)
+                current = int(places.size());
+            if (FormFieldOverlay::typed(widgets[size_t(w)]))
+                places.push_back({p, w});
+        }
+    }
+    if (places.empty() || current < 0)
+        return;
+    const int count = int(places.size());
+    const Place next = places[size_t(((current + (forward ? 1 : -1)) % count + count) % count)];
+
+    // Show its page, or scroll it into view on the shown page.
+    const std::vector<PDFFormField> widgets = formWidgets(*pages[size_t(next.page)]->pdf());
+    const QRectF bounds = widgets[size_t(next.widget)].bounds.normalized();
+    if (next.page != workspace_.pageIndex()) {
+        workspace_.go(next.page, bounds);
+    } else {
+        const QRectF shown = surface_.pageToWidget().mapRect(bounds);
+        if (!QRectF(surface_.rect()).contains(shown))
+            workspace_.go(next.page, bounds);
+    }
+    open(next.widget);
+}
+
+}  // namespace quor
