@@ -3,7 +3,7 @@
 #   make test  installs what is missing, builds and runs every test
 #   make install   PREFIX=/usr/local (DESTDIR honoured)     make package   the Debian package
 #   make sanitize  every test built with AddressSanitizer and UBSan (build-asan)
-#   make sanitize-core  the same for the headless core's test programs only
+#   make sanitize-core  the same for the headless core's and the command line's test programs
 #   make fuzz  builds the libFuzzer targets with clang (build-fuzz) and runs each for
 #              FUZZ_SECONDS seconds over tests/corpus; not part of make test
 BUILD ?= build
@@ -49,11 +49,22 @@ SANITIZER_ENV = ASAN_OPTIONS=fast_unwind_on_malloc=0:detect_leaks=1 \
 	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0 \
 	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ASAN_CMAKE_FLAGS = -DQUOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-# The headless core's test programs: what CI runs under the sanitizers.
-SANITIZE_CORE = test_engine test_io test_model test_search test_signing test_canvas test_workspace
+# The headless core's test programs and the command-line client's: what CI runs under the
+# sanitizers (docs/RELIABILITY.md says why not the widget and window tests).
+SANITIZE_CORE = test_engine test_io test_model test_search test_signing test_canvas test_workspace \
+	test_cli
 
-sanitize:
-	$(SANITIZER_ENV) $(MAKE) test BUILD=build-asan CMAKE_FLAGS="$(ASAN_CMAKE_FLAGS) $(CMAKE_FLAGS)"
+# Every test program: the gtest programs each in one process (scripts/run_tests), then the
+# tests ctest runs as whole programs (the live window under Xvfb, the journey through the
+# installed program, the package check).
+SANITIZE_ALL = $(SANITIZE_CORE) test_ui test_app
+SANITIZE_CTEST = ^(test_window|journey|package)$$
+
+sanitize: setup
+	cmake -S . -B build-asan $(ASAN_CMAKE_FLAGS) $(CMAKE_FLAGS)
+	cmake --build build-asan -j$(JOBS)
+	$(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen bash scripts/run_tests build-asan/tests $(SANITIZE_ALL)
+	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -R '$(SANITIZE_CTEST)'
 
 sanitize-core: setup
 	cmake -S . -B build-asan $(ASAN_CMAKE_FLAGS) $(CMAKE_FLAGS)

@@ -117,7 +117,9 @@ TEST(CliExport, RecognisedTextMakesAScannedPageSearchable)
     ASSERT_EQ(runCli({"merge", scan, dir.filePath("scan.png")}).exitCode, 0);
     EXPECT_TRUE(runCli({"find", scan, "information"}).out.isEmpty()) << "the scan has no text yet";
 
-    const CliRun ocr = runCli({"export", scan, dir.filePath("ocr"), "--format", "ocr"});
+    // Recognition allocates a great deal; under the sanitizers (slow unwinding on every
+    // allocation) it takes 20 s of CPU and over two minutes on a busy machine.
+    const CliRun ocr = runCli({"export", scan, dir.filePath("ocr"), "--format", "ocr"}, 600'000);
     ASSERT_EQ(ocr.exitCode, 0) << ocr.err.toStdString();
     EXPECT_TRUE(ocr.err.contains(QStringLiteral("正在识别文字…"))) << ocr.err.toStdString();
     ASSERT_EQ(entries(dir.filePath("ocr")), QStringList{"Searchable.pdf"});

@@ -186,8 +186,8 @@ TEST(ImageImport, ImagesByLowerCasedExtensionBecomeOnePageDocuments)
 {
     QTemporaryDir dir;
     const QImage image = test::markerImage(120, 80);
-    const QByteArray heic = test::heicImage(image);
-    ASSERT_FALSE(heic.isEmpty()) << "libheif has no HEVC encoder here";
+    const QByteArray heic = test::heicPicture(QStringLiteral("marker-120x80.heic"));
+    ASSERT_FALSE(heic.isEmpty());
     const struct {
         const char* name;
         QByteArray bytes;

@@ -340,9 +340,9 @@ TEST(PhotoImport, JpegKindsEmbeddedOrDecodedLookAsDecoded)
 TEST(PhotoImport, HeicIsStoredAsHighQualityJpeg)
 {
     QTemporaryDir dir;
-    const QImage picture = photoLike(1200, 800);
-    const QByteArray heic = test::heicImage(picture);
-    ASSERT_FALSE(heic.isEmpty()) << "libheif has no HEVC encoder here";
+    // photoLike(1200, 800) as HEIC.
+    const QByteArray heic = test::heicPicture(QStringLiteral("photo-1200x800.heic"));
+    ASSERT_FALSE(heic.isEmpty());
     const QImage decoded = decodeImage(heic);
     const Imported imported = importBytes(dir.path(), "photo.heic", heic);
     ASSERT_TRUE(imported.document);

@@ -1,5 +1,5 @@
-// Files for the io tests: corpus copies, hand-written PDFs and images made on the spot
-// (PNG and JPEG through Qt, HEIC through libheif's HEVC encoder).
+// Files for the io tests: corpus copies, hand-written PDFs, images made on the spot (PNG and
+// JPEG through Qt) and the HEIC pictures kept in tests/io/pictures.
 #pragma once
 
 #include <QByteArray>
@@ -32,8 +32,9 @@ QByteArray pdfWithoutPages();
 QImage markerImage(int width, int height);
 // The image encoded in a format Qt writes ("PNG", "JPG").
 QByteArray encodedImage(const QImage& image, const char* format);
-// The image encoded as HEIC (HEVC in HEIF); empty when no encoder is available.
-QByteArray heicImage(const QImage& image);
+// A HEIC picture of tests/io/pictures (made once with libheif's HEVC encoder, see
+// tests/io/pictures/README.md; encoding at test time would run x265, which loses memory).
+QByteArray heicPicture(const QString& name);
 // A valid one-bit grayscale PNG of width x height, all black; a few kilobytes even when it
 // decodes to a huge image.
 QByteArray blackBitmapPng(int width, int height);

@@ -44,6 +44,15 @@ protected:
     }
 };
 
+// The longest pause of the event loop the window may show while a job runs beside it. Under
+// AddressSanitizer every allocation of the job and of the loop costs several times as much, so
+// the bound is wider there; a job run on the window's thread still pauses it for seconds.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kLongestGapMs = 1000;
+#else
+constexpr qint64 kLongestGapMs = 250;
+#endif
+
 // How long the event loop stayed away: a timer firing every 10 ms, standing for the window's
 // repaints, records the longest pause between two of its turns.
 class LoopWatch {
@@ -290,7 +299,7 @@ TEST_F(BatchSheetTest, CancellingHalfWayLeavesNothingAndKeepsTheWindowResponsive
     EXPECT_TRUE(entries(parent).isEmpty()) << entries(parent).join(", ").toStdString();
     EXPECT_FALSE(ws->message());
     EXPECT_TRUE(desktop.revealed.empty());
-    EXPECT_LT(watch.longestGap(), 250);
+    EXPECT_LT(watch.longestGap(), kLongestGapMs);
 }
 
 TEST_F(BatchSheetTest, RecognisingAScanRunsBesideTheWindowAndStopsWithinAPage)
@@ -333,7 +342,7 @@ TEST_F(BatchSheetTest, RecognisingAScanRunsBesideTheWindowAndStopsWithinAPage)
 
     EXPECT_EQ(sheet.result(), QDialog::Rejected);
     EXPECT_TRUE(entries(parent).isEmpty()) << entries(parent).join(", ").toStdString();
-    EXPECT_LT(watch.longestGap(), 250);
+    EXPECT_LT(watch.longestGap(), kLongestGapMs);
     // Stopped within about one page of recognition.
     EXPECT_LT(stopping, 2 * firstPage + 1000) << firstPage;
 }
