@@ -3,6 +3,7 @@
 #include "canvas/quick_action_layout.h"
 #include "engine/pdf_page.h"
 #include "model/page_geometry.h"
+#include "ui/banded_fill.h"
 #include "ui/form_filler.h"
 #include "ui/page_images.h"
 #include "ui/paper_surface.h"
@@ -43,11 +44,9 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor::fromRgbF(0, 0, 0, kBorderOpacity), kBorderWidth));
-        painter.setBrush(Qt::NoBrush);
-        // The stroke is centred on the frame's edge; its outer half is clipped like the
-        // page's own edge.
-        painter.drawRect(QRectF(rect()));
+        // A line centred on the frame's edge whose outer half is clipped like the page's own
+        // edge: its inner half, in short bands (see banded_fill.h).
+        frameInside(painter, QRectF(rect()), QColor::fromRgbF(0, 0, 0, kBorderOpacity), kBorderWidth / 2);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "ui/form_field_overlay.h"
 
 #include "engine/pdf_page.h"
+#include "ui/banded_fill.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -78,17 +79,19 @@ void FormFieldOverlay::paint(QPainter& painter, const QTransform& pageToWidget, 
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(withAlpha(kFieldInk, kOutlineAlpha[dark ? 1 : 0]), 1));
-    painter.setBrush(withAlpha(kFieldInk, kTintAlpha[dark ? 1 : 0]));
+    const QColor outline = withAlpha(kFieldInk, kOutlineAlpha[dark ? 1 : 0]);
+    const QColor tint = withAlpha(kFieldInk, kTintAlpha[dark ? 1 : 0]);
     for (const PDFFormField& w : widgets_) {
         if (!fillable(w))
             continue;
-        // Edges on whole pixels, so the hairline stays one crisp pixel at any zoom.
+        // Edges on whole pixels, so the hairline stays one crisp pixel at any zoom; the
+        // translucent fills in short bands (see banded_fill.h).
         const QRectF r = pageToWidget.mapRect(w.bounds.normalized());
-        const QRectF snapped(std::round(r.left()) + 0.5, std::round(r.top()) + 0.5,
-                             std::max(std::round(r.right()) - std::round(r.left()) - 1, 1.0),
-                             std::max(std::round(r.bottom()) - std::round(r.top()) - 1, 1.0));
-        painter.drawRect(snapped);
+        const QRectF snapped(std::round(r.left()), std::round(r.top()),
+                             std::max(std::round(r.right()) - std::round(r.left()), 2.0),
+                             std::max(std::round(r.bottom()) - std::round(r.top()), 2.0));
+        fillInBands(painter, snapped.adjusted(1, 1, -1, -1), tint);
+        frameInside(painter, snapped, outline, 1);
     }
     painter.restore();
 }
