@@ -202,6 +202,34 @@ TEST(FormFields, FilledCorpusFormsReadBackAndDrawChineseAlikeInOtherViewers)
     }
 }
 
+TEST(FormFields, AFixedSizeTallerThanItsFieldIsMadeToFit)
+{
+    // The corpus form asks for 11 pt in a one-line field 7.75 pt high (and 3.85 pt for "Last
+    // Name"): drawn at 11 pt, "三" would lose its bottom stroke below the field's edge. Rows of
+    // ink in the field, counted as runs separated by blank rows, show every stroke.
+    auto document = test::openCorpus(QStringLiteral("012-libreoffice-form/libreoffice-form.pdf"));
+    ASSERT_TRUE(document);
+    for (const char* name : {"First Name", "Last Name"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(setFieldValue(*document, QString::fromUtf8(name), QStringLiteral("三")), FieldEditResult::Done);
+        const auto fields = formFields(*document);
+        const PDFFormField* field = find(fields, QString::fromUtf8(name));
+        ASSERT_TRUE(field);
+        const QImage image = document->pageAt(0)->render(2 * kScale);
+        const QRect area = test::toPixels(field->bounds.adjusted(1, 0, -1, 0), 842, 2 * kScale);
+        int strokes = 0;
+        bool inStroke = false;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            bool ink = false;
+            for (int x = area.left(); x <= area.right() && !ink; ++x)
+                ink = qGray(image.pixel(x, y)) < 160;
+            strokes += ink && !inStroke;
+            inStroke = ink;
+        }
+        EXPECT_EQ(strokes, 3);
+    }
+}
+
 class FormFixture : public ::testing::Test {
 protected:
     void SetUp() override

@@ -21,6 +21,9 @@ namespace {
 
 constexpr double kMinimumSize = 4;
 constexpr double kAutoMultiLineSize = 12;
+// The largest size, as a share of a one-line field's height, at which a line's letters (an em,
+// centred between the face's ascender and descender) stay inside the field.
+constexpr double kFittedEm = 0.85;
 const char kFontKey[] = "QuorField";
 
 using WidgetBox = FieldLayout::Box;
@@ -335,6 +338,12 @@ std::optional<FieldLayout> layoutField(fz_context* ctx, pdf_document* doc, const
             if (advance > 0)
                 size = std::min(size, innerWidth / advance);
             size = std::max(kMinimumSize, size);
+        } else {
+            // A size taller than the field would show only a slice of each letter (forms made
+            // by some generators ask for 11 pt in an 8 pt box): the line is then made small
+            // enough for its letters to fit, centred as usual.
+            if (size > box.height)
+                size = box.height * kFittedEm;
         }
         line.baseline = centredBaseline(*face, size, box.height);
         line.x = alignedX(info.alignment, line.shaped.advance(size), inset, box.width);
