@@ -8,6 +8,8 @@
 
 #include <QMenu>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace quor {
@@ -71,9 +73,26 @@ void FormFiller::popUpChoices(int widget)
     auto* menu = new QMenu(&surface_);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     styleMenu(*menu);
-    for (const QString& option : field.options) {
-        QAction* action = menu->addAction(option);
+    for (size_t i = 0; i < field.options.size(); ++i) {
+        const QString& option = field.options[i];
+        // The text the form shows for the option; its export value when it has none.
+        QAction* action = menu->addAction(i < field.optionLabels.size() ? field.optionLabels[i] : option);
         action->setCheckable(true);
+        if (field.multiSelect) {
+            // A list that takes several options: each choice turns its option on or off.
+            const bool chosen = std::find(field.values.begin(), field.values.end(), option) != field.values.end();
+            action->setChecked(chosen);
+            connect(action, &QAction::triggered, this, [this, field, option, chosen] {
+                std::vector<QString> choices;
+                for (const QString& o : field.options) {
+                    const bool wasChosen = std::find(field.values.begin(), field.values.end(), o) != field.values.end();
+                    if (o == option ? !chosen : wasChosen)
+                        choices.push_back(o);
+                }
+                workspace_.fillFieldChoices(field.name, choices);
+            });
+            continue;
+        }
         action->setChecked(option == field.value);
         connect(action, &QAction::triggered, this, [this, name = field.name, option, current = field.value] {
             if (option != current)

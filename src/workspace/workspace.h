@@ -272,6 +272,8 @@ public:
     // read-only field, a value that is not an option, text longer than the field allows) is
     // shown as a notice and changes nothing; false then.
     bool fillField(const QString& name, const QString& value);
+    // Chooses the options (export values) of a list box that takes several, the same way.
+    bool fillFieldChoices(const QString& name, const std::vector<QString>& choices);
     void jump(const Mark& mark);
     void editText(const Mark& mark);
 

@@ -7,6 +7,7 @@
 
 #include "engine/pdf_annotation.h"
 #include "engine/pdf_document.h"
+#include "engine/pdf_form.h"
 #include "engine/pdf_page.h"
 #include "engine/text_metrics.h"
 #include "io/paper_error.h"
@@ -238,6 +239,17 @@ bool Workspace::fillField(const QString& name, const QString& value)
 {
     try {
         session_->setFieldValue(name, value);
+    } catch (const PaperError& error) {
+        notify(error.message());
+        return false;
+    }
+    return true;
+}
+
+bool Workspace::fillFieldChoices(const QString& name, const std::vector<QString>& choices)
+{
+    try {
+        session_->setFieldValues({FieldValue{name, QString(), choices}});
     } catch (const PaperError& error) {
         notify(error.message());
         return false;

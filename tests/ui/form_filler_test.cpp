@@ -373,7 +373,8 @@ TEST_F(FormFillerTest, ChoiceFieldOffersItsOptionsInAMenu)
     QStringList offered;
     for (QAction* action : menu->actions())
         offered << action->text();
-    EXPECT_EQ(offered, QStringList({QStringLiteral("北京"), QStringLiteral("上海"), QStringLiteral("gz")}));
+    // Options show the form's text for them, not their export values ("广州" is sent as "gz").
+    EXPECT_EQ(offered, QStringList({QStringLiteral("北京"), QStringLiteral("上海"), QStringLiteral("广州")}));
     menu->actions().at(1)->trigger();
     menu->close();
     EXPECT_EQ(value("city"), QStringLiteral("上海"));
@@ -387,6 +388,45 @@ TEST_F(FormFillerTest, ChoiceFieldOffersItsOptionsInAMenu)
     menu->actions().at(1)->trigger();
     menu->close();
     EXPECT_EQ(workspace->revision(), revision);
+}
+
+TEST_F(FormFillerTest, AListThatTakesSeveralOptionsTogglesEachChoiceAndUndoesOneAtATime)
+{
+    openForm(test::choiceListForm());
+    const auto chosen = [this] {
+        for (const PDFFormField& f : formFields(*workspace->document()))
+            if (f.name == QStringLiteral("langs"))
+                return f.values;
+        return std::vector<QString>();
+    };
+    // Each pick is made from a freshly opened menu, as the user clicks the field again.
+    const auto pick = [this](int row) {
+        clickField("langs");
+        QMenu* menu = forms().choiceMenu();
+        ASSERT_NE(menu, nullptr);
+        menu->actions().at(row)->trigger();
+        menu->close();
+    };
+    pick(2);  // 中文 (export value "zh")
+    pick(0);  // en
+    EXPECT_EQ(chosen(), std::vector<QString>({"en", "zh"}));
+
+    clickField("langs");
+    QMenu* menu = forms().choiceMenu();
+    ASSERT_NE(menu, nullptr);
+    QStringList ticked;
+    for (QAction* action : menu->actions())
+        if (action->isChecked())
+            ticked << action->text();
+    menu->close();
+    EXPECT_EQ(ticked, QStringList({QStringLiteral("en"), QStringLiteral("中文")}));
+
+    pick(2);  // 中文 off again
+    EXPECT_EQ(chosen(), std::vector<QString>({"en"}));
+    workspace->undo();
+    EXPECT_EQ(chosen(), std::vector<QString>({"en", "zh"}));
+    workspace->undo();
+    EXPECT_EQ(chosen(), std::vector<QString>({"zh"}));
 }
 
 TEST_F(FormFillerTest, RefusedValuesShowTheReasonAndChangeNothing)
