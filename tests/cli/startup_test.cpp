@@ -34,8 +34,11 @@ TEST(CliStartup, RuntimeAndQtLibrariesLeadTheSearchOrder)
     ASSERT_TRUE(readelf.waitForFinished(30000));
     QStringList needed;
     for (const QString& line : QString::fromLocal8Bit(readelf.readAllStandardOutput()).split(u'\n')) {
-        if (line.contains(QLatin1String("(NEEDED)"))) {
-            needed << line.section(u'[', 1).section(u']', 0, 0);
+        // A sanitizer's runtime must come before everything else; it is not ours to order.
+        const QString library = line.section(u'[', 1).section(u']', 0, 0);
+        if (line.contains(QLatin1String("(NEEDED)")) && !library.startsWith(QLatin1String("libasan")) &&
+            !library.startsWith(QLatin1String("libubsan")) && !library.startsWith(QLatin1String("liblsan"))) {
+            needed << library;
         }
     }
     ASSERT_GE(needed.size(), 5) << needed.join(u' ').toStdString();
