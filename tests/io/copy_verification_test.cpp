@@ -57,16 +57,37 @@ void moveCrop(PDFDocument& document, int index, double dx)
     page->setBoundsForBox(page->boundsForBox(PDFBox::Crop).translated(dx, 0), PDFBox::Crop);
 }
 
+// A copy of the source changed by tamper, and the refusal its verification must give (empty:
+// the copy is accepted).
+struct TamperCase {
+    const char* what;
+    std::function<void(PDFDocument&)> tamper;
+    QString refusal;
+};
+
+// Verifies the tampered bytes as a copy of the pages: an accepted copy is the one file in its
+// folder; a refused one gives its message and leaves the folder empty.
+void expectVerification(PDFDocument& source, const TamperCase& c, const std::vector<int>& pages)
+{
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString target = dir.filePath("copy.pdf");
+    const QByteArray bytes = tampered(source, c.tamper);
+    ASSERT_FALSE(bytes.isEmpty());
+    if (c.refusal.isEmpty()) {
+        DocumentIO::writeVerified(source, bytes, pages, target);
+        EXPECT_EQ(folderEntries(dir.path()), QStringList{"copy.pdf"});
+    } else {
+        EXPECT_EQ(paperFailure([&] { DocumentIO::writeVerified(source, bytes, pages, target); }), c.refusal);
+        EXPECT_EQ(folderEntries(dir.path()), QStringList());
+    }
+}
+
 TEST(CopyVerification, TamperedCopiesAreRefusedAndNothingIsWritten)
 {
     const auto source = annotatedSource();
     const std::vector<int> all = {0, 1, 2, 3};
-    struct Case {
-        const char* what;
-        std::function<void(PDFDocument&)> tamper;
-        QString refusal;  // empty: the copy is accepted
-    };
-    const Case cases[] = {
+    const TamperCase cases[] = {
         {"unchanged", [](PDFDocument&) {}, QString()},
         {"crop box moved within the tolerance", [](PDFDocument& d) { moveCrop(d, 2, 0.04); }, QString()},
         {"last page missing", [](PDFDocument& d) { d.removePageAt(3); }, kPageCount},
@@ -79,21 +100,8 @@ TEST(CopyVerification, TamperedCopiesAreRefusedAndNothingIsWritten)
          },
          pageRefused(2)},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QTemporaryDir dir;
-        const QString target = dir.filePath("copy.pdf");
-        const QByteArray bytes = tampered(*source, c.tamper);
-        ASSERT_FALSE(bytes.isEmpty());
-        if (c.refusal.isEmpty()) {
-            DocumentIO::writeVerified(*source, bytes, all, target);
-            EXPECT_EQ(folderEntries(dir.path()), QStringList{"copy.pdf"});
-        } else {
-            EXPECT_EQ(paperFailure([&] { DocumentIO::writeVerified(*source, bytes, all, target); }),
-                      c.refusal);
-            EXPECT_EQ(folderEntries(dir.path()), QStringList());
-        }
-    }
+    for (const TamperCase& c : cases)
+        expectVerification(*source, c, all);
 }
 
 TEST(CopyVerification, CopiesWhoseFieldValuesChangedAreRefused)
@@ -103,32 +111,15 @@ TEST(CopyVerification, CopiesWhoseFieldValuesChangedAreRefused)
     ASSERT_TRUE(source);
     ASSERT_EQ(setFieldChoices(*source, "langs", {"en", "zh"}), FieldEditResult::Done);
     ASSERT_EQ(setFieldValue(*source, "size", "M"), FieldEditResult::Done);
-    struct Case {
-        const char* what;
-        std::function<void(PDFDocument&)> tamper;
-        QString refusal;  // empty: the copy is accepted
-    };
-    const Case cases[] = {
+    const TamperCase cases[] = {
         {"unchanged", [](PDFDocument&) {}, QString()},
         {"second option dropped", [](PDFDocument& d) { setFieldChoices(d, "langs", {"en"}); },
          QStringLiteral("表单域“langs”的值校验失败，未写入文件。")},
         {"other option chosen", [](PDFDocument& d) { setFieldValue(d, "size", "L"); },
          QStringLiteral("表单域“size”的值校验失败，未写入文件。")},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QTemporaryDir dir;
-        const QString target = dir.filePath("copy.pdf");
-        const QByteArray bytes = tampered(*source, c.tamper);
-        ASSERT_FALSE(bytes.isEmpty());
-        if (c.refusal.isEmpty()) {
-            DocumentIO::writeVerified(*source, bytes, {0}, target);
-            EXPECT_EQ(folderEntries(dir.path()), QStringList{"copy.pdf"});
-        } else {
-            EXPECT_EQ(paperFailure([&] { DocumentIO::writeVerified(*source, bytes, {0}, target); }), c.refusal);
-            EXPECT_EQ(folderEntries(dir.path()), QStringList());
-        }
-    }
+    for (const TamperCase& c : cases)
+        expectVerification(*source, c, {0});
 }
 
 TEST(CopyVerification, SelectedPagesAreCheckedAgainstTheirSourcePages)
