@@ -1,6 +1,7 @@
 #include "app/paper_app.h"
 
 #include "app/about_box.h"
+#include "app/font_warm_up.h"
 #include "app/launch_arguments.h"
 #include "app/main_menu.h"
 #include "app/paper_window.h"
@@ -62,6 +63,7 @@ PaperApp::PaperApp(DesktopServices& desktop) : desktop_(desktop) {}
 
 PaperApp::~PaperApp()
 {
+    fonts_.reset();
     delete window_;
     s_.reset();
 }
@@ -75,6 +77,8 @@ int PaperApp::run()
     // Another instance may have started between the two steps: it takes the files then.
     if (!instance_->listen() && instance_->handOver(files))
         return 0;
+    // The interface font loads on its own thread while the document is read.
+    fonts_ = std::make_unique<FontWarmUp>();
     QtDesktopServices::installToolkitTexts(*application_);
     connect(instance_.get(), &SingleInstance::filesReceived, this, &PaperApp::openFiles);
 
@@ -132,6 +136,8 @@ void PaperApp::didFinishLaunching(std::optional<QRect> available)
     connect(&Appearance::shared(), &Appearance::darkChanged, this,
             [](bool dark) { QApplication::setPalette(Theme::palette(dark)); });
 
+    if (fonts_)
+        fonts_->finish();
     window_ = new PaperWindow;
     window_->setWindowIcon(QIcon(WorkspaceResources::directory() + QStringLiteral("/Quor.svg")));
     window_->shouldClose = [this] { return windowShouldClose(); };

@@ -9,7 +9,8 @@
 // a file that cannot be read leaves the sample open and is opened once more after the window
 // is shown, so its alert appears over the window.
 // Ownership: the desktop services outlive the workspace; the window outlives its root view.
-// Threading: UI thread. Nothing throws out of it.
+// Threading: UI thread; the interface font is loaded on a thread of its own during start-up
+// (FontWarmUp). Nothing throws out of it.
 #pragma once
 
 #include "app/menu_command.h"
@@ -30,6 +31,7 @@ class QMenuBar;
 namespace quor {
 
 class DesktopServices;
+class FontWarmUp;
 
 class QtDesktopServices;
 class SingleInstance;
@@ -92,6 +94,7 @@ private:
     std::unique_ptr<QtDesktopServices> ownDesktop_;
     DesktopServices& desktop_;
     std::unique_ptr<SingleInstance> instance_;
+    std::unique_ptr<FontWarmUp> fonts_;
 
     QPointer<PaperWindow> window_;
     std::unique_ptr<Workspace> s_;
