@@ -282,8 +282,11 @@ std::optional<QByteArray> PDFBuilder::data() const
     std::vector<pdf_obj*> items(outline.size(), nullptr);
     fz_buffer* bytes = nullptr;
     bool ok = doc && addBlankPages(ctx, doc, sizes, pageObjects);
-    for (size_t i = 0; ok && i < pages_.size(); ++i)
-        ok = detail::appendDrawing(ctx, doc, pageObjects[i], pages_[i].drawing);
+    std::vector<const PageDrawing*> drawings;
+    for (const Page& p : pages_)
+        drawings.push_back(&p.drawing);
+    if (ok)
+        ok = detail::appendDrawings(ctx, doc, pageObjects, drawings);
     if (ok)
         ok = finishDocument(ctx, doc, title, outline, items, id, &bytes);
 

@@ -157,6 +157,40 @@ TEST(WrittenTextBuilder, EveryFontFormatDrawsAndExtractsTheSameInBothViewers)
     }
 }
 
+TEST(WrittenTextBuilder, PagesShareOneFontPerFace)
+{
+    // Three pages in one face (one of them also in a second face) and a page without text:
+    // each face is embedded once for the whole document, holds the glyphs of every page, and
+    // each page draws and extracts its own text in both viewers.
+    const QStringList texts = {QStringLiteral("潮间带"), QStringLiteral("礁石与岩池"), QString(),
+                               QStringLiteral("傍晚的潮线 Tide")};
+    PDFBuilder builder;
+    for (const QString& text : texts) {
+        const int index = builder.addPage(QSizeF(300, 80));
+        if (!text.isEmpty())
+            builder.page(index).add(textLine(text, QPointF(20, 30), 20));
+    }
+    builder.page(1).add(textLine(QStringLiteral("Wave"), QPointF(20, 60), 12, QStringLiteral("DejaVu Sans")));
+    const QByteArray bytes = builder.data().value_or(QByteArray());
+    const QString path = test::writeTemporary(bytes, "shared-fonts.pdf");
+    const QString fonts = test::popplerFonts(path);
+    const bool dejaVu = fonts.contains(QStringLiteral("DejaVuSans"));
+    EXPECT_EQ(fonts.count(QStringLiteral("Identity-H")), dejaVu ? 2 : 1) << fonts.toStdString();
+
+    auto document = PDFDocument::fromData(bytes);
+    ASSERT_TRUE(document);
+    for (int i = 0; i < int(texts.size()); ++i) {
+        SCOPED_TRACE(i);
+        if (texts[i].isEmpty()) {
+            EXPECT_TRUE(document->pageAt(i)->string().trimmed().isEmpty());
+        } else {
+            EXPECT_TRUE(document->pageAt(i)->string().contains(texts[i]));
+            EXPECT_TRUE(test::popplerText(path, i + 1).contains(texts[i]));
+            EXPECT_GT(test::inkPixels(document->pageAt(i)->render(2.0), QRect(0, 0, 600, 160)), 300);
+        }
+    }
+}
+
 TEST(WrittenTextBuilder, ImagesAndShapesLandWhereTheyArePut)
 {
     QImage opaque(40, 20, QImage::Format_RGB32);

@@ -3,6 +3,7 @@
 #include "engine/written_text/pdf_streams.h"
 #include "engine/written_text/prepared_drawing.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -104,10 +105,12 @@ pdf_obj* addImage(fz_context* ctx, pdf_document* doc, const PreparedImage& image
     return ref;
 }
 
-// Adds every new object, then points the page at them. Throws MuPDF errors.
+// Adds every new object, then points the page at them; fontObjects, when given, holds the
+// objects already added for prepared.fonts (shared with other pages). Throws MuPDF errors.
 void writeDrawing(fz_context* ctx, pdf_document* doc, pdf_obj* page, const PreparedDrawing& prepared,
-                  const std::vector<Name>& fonts, const std::vector<Name>& images, const std::vector<Name>& opacities,
-                  const QByteArray& alone, const QByteArray& afterExisting)
+                  const std::vector<pdf_obj*>* fontObjects, const std::vector<Name>& fonts,
+                  const std::vector<Name>& images, const std::vector<Name>& opacities, const QByteArray& alone,
+                  const QByteArray& afterExisting)
 {
     pdf_obj* resources = nullptr;
     pdf_obj* contents = nullptr;
@@ -123,8 +126,12 @@ void writeDrawing(fz_context* ctx, pdf_document* doc, pdf_obj* page, const Prepa
         resources = pdf_is_dict(ctx, inherited) ? pdf_copy_dict(ctx, inherited) : pdf_new_dict(ctx, doc, 4);
         if (!prepared.fonts.empty()) {
             pdf_obj* fontDict = ownCategory(ctx, doc, resources, PDF_NAME(Font));
-            for (size_t i = 0; i < prepared.fonts.size(); ++i)
-                pdf_dict_puts_drop(ctx, fontDict, fonts[i].data(), addPreparedFont(ctx, doc, prepared.fonts[i]));
+            for (size_t i = 0; i < prepared.fonts.size(); ++i) {
+                if (fontObjects)
+                    pdf_dict_puts(ctx, fontDict, fonts[i].data(), (*fontObjects)[i]);
+                else
+                    pdf_dict_puts_drop(ctx, fontDict, fonts[i].data(), addPreparedFont(ctx, doc, *prepared.fonts[i]));
+            }
         }
         if (!prepared.images.empty()) {
             pdf_obj* xobjects = ownCategory(ctx, doc, resources, PDF_NAME(XObject));
@@ -178,13 +185,14 @@ void writeDrawing(fz_context* ctx, pdf_document* doc, pdf_obj* page, const Prepa
 }
 
 bool writeDrawingSafely(fz_context* ctx, pdf_document* doc, pdf_obj* page, const PreparedDrawing& prepared,
-                        const std::vector<Name>& fonts, const std::vector<Name>& images,
-                        const std::vector<Name>& opacities, const QByteArray& alone, const QByteArray& afterExisting)
+                        const std::vector<pdf_obj*>* fontObjects, const std::vector<Name>& fonts,
+                        const std::vector<Name>& images, const std::vector<Name>& opacities, const QByteArray& alone,
+                        const QByteArray& afterExisting)
 {
     bool ok = true;
     fz_try(ctx)
     {
-        writeDrawing(ctx, doc, page, prepared, fonts, images, opacities, alone, afterExisting);
+        writeDrawing(ctx, doc, page, prepared, fontObjects, fonts, images, opacities, alone, afterExisting);
     }
     fz_catch(ctx)
     {
@@ -198,23 +206,15 @@ QByteArray toName(const Name& name)
     return QByteArray(name.data());
 }
 
-}  // namespace
-
-bool appendDrawing(fz_context* ctx, pdf_document* doc, pdf_obj* page, const PageDrawing& drawing)
+// Names the prepared drawing's resources on the page and writes it there.
+bool writePrepared(fz_context* ctx, pdf_document* doc, pdf_obj* page, const PageDrawing& drawing,
+                   const PreparedDrawing& prepared, const std::vector<pdf_obj*>* fontObjects)
 {
-    if (!ctx || !doc || !page)
-        return false;
-    if (drawing.items.empty())
-        return true;
-    std::optional<PreparedDrawing> prepared = prepareDrawing(drawing);
-    if (!prepared)
-        return false;
-
-    std::vector<Name> fonts(prepared->fonts.size());
-    std::vector<Name> opacities(prepared->opacities.size());
+    std::vector<Name> fonts(prepared.fonts.size());
+    std::vector<Name> opacities(prepared.opacities.size());
     std::vector<Name> images;
     std::vector<Name> usable;
-    for (const PreparedImage& image : prepared->images)
+    for (const PreparedImage& image : prepared.images)
         if (!image.jpeg.isEmpty() || (!image.pixels.isEmpty() && image.width > 0 && image.height > 0))
             usable.emplace_back();
     if (!pickNames(ctx, page, PDF_NAME(Font), "QF", fonts) ||
@@ -223,7 +223,7 @@ bool appendDrawing(fz_context* ctx, pdf_document* doc, pdf_obj* page, const Page
         return false;
     // Images that cannot be embedded keep an empty name and are skipped.
     size_t next = 0;
-    for (const PreparedImage& image : prepared->images) {
+    for (const PreparedImage& image : prepared.images) {
         Name name{};
         if (!image.jpeg.isEmpty() || (!image.pixels.isEmpty() && image.width > 0 && image.height > 0))
             name = usable[next++];
@@ -237,9 +237,71 @@ bool appendDrawing(fz_context* ctx, pdf_document* doc, pdf_obj* page, const Page
         names.images.push_back(toName(n));
     for (const Name& n : opacities)
         names.opacities.push_back(toName(n));
-    QByteArray content = drawingContent(drawing, *prepared, names);
+    QByteArray content = drawingContent(drawing, prepared, names);
     QByteArray afterExisting = "Q\n" + content;
-    return writeDrawingSafely(ctx, doc, page, *prepared, fonts, images, opacities, content, afterExisting);
+    return writeDrawingSafely(ctx, doc, page, prepared, fontObjects, fonts, images, opacities, content, afterExisting);
+}
+
+// Adds the objects of each font once into objects (same order). False when the engine fails;
+// the caller drops whatever was added.
+bool addFonts(fz_context* ctx, pdf_document* doc, const std::vector<std::shared_ptr<const PreparedFont>>& fonts,
+              std::vector<pdf_obj*>& objects)
+{
+    objects.assign(fonts.size(), nullptr);
+    bool ok = true;
+    fz_try(ctx)
+    {
+        for (size_t i = 0; i < fonts.size(); ++i)
+            objects[i] = addPreparedFont(ctx, doc, *fonts[i]);
+    }
+    fz_catch(ctx)
+    {
+        ok = false;
+    }
+    return ok;
+}
+
+}  // namespace
+
+bool appendDrawing(fz_context* ctx, pdf_document* doc, pdf_obj* page, const PageDrawing& drawing)
+{
+    if (!ctx || !doc || !page)
+        return false;
+    if (drawing.items.empty())
+        return true;
+    std::optional<PreparedDrawing> prepared = prepareDrawing(drawing);
+    return prepared && writePrepared(ctx, doc, page, drawing, *prepared, nullptr);
+}
+
+bool appendDrawings(fz_context* ctx, pdf_document* doc, const std::vector<pdf_obj*>& pages,
+                    const std::vector<const PageDrawing*>& drawings)
+{
+    if (!ctx || !doc || pages.size() != drawings.size())
+        return false;
+    std::optional<std::vector<PreparedDrawing>> prepared = prepareDrawings(drawings);
+    if (!prepared)
+        return false;
+    // Every font once, in order of first use; each page points at the objects of its fonts.
+    std::vector<std::shared_ptr<const PreparedFont>> fonts;
+    for (const PreparedDrawing& p : *prepared)
+        for (const auto& font : p.fonts)
+            if (std::find(fonts.begin(), fonts.end(), font) == fonts.end())
+                fonts.push_back(font);
+    std::vector<pdf_obj*> objects;
+    bool ok = addFonts(ctx, doc, fonts, objects);
+    for (size_t i = 0; ok && i < pages.size(); ++i) {
+        if (!pages[i] || drawings[i]->items.empty()) {
+            ok = pages[i] != nullptr;
+            continue;
+        }
+        std::vector<pdf_obj*> pageFonts;
+        for (const auto& font : (*prepared)[i].fonts)
+            pageFonts.push_back(objects[size_t(std::find(fonts.begin(), fonts.end(), font) - fonts.begin())]);
+        ok = writePrepared(ctx, doc, pages[i], *drawings[i], (*prepared)[i], &pageFonts);
+    }
+    for (pdf_obj* object : objects)
+        pdf_drop_obj(ctx, object);
+    return ok;
 }
 
 }  // namespace quor::detail

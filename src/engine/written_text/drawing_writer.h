@@ -10,6 +10,8 @@
 
 #include "engine/pdf_builder.h"
 
+#include <vector>
+
 extern "C" {
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
@@ -18,5 +20,9 @@ extern "C" {
 namespace quor::detail {
 
 bool appendDrawing(fz_context* ctx, pdf_document* doc, pdf_obj* page, const PageDrawing& drawing);
+// Draws drawings[i] onto pages[i] for every i, the pages sharing one embedded font per face
+// (for a document being built: each font is written and loaded once, not once per page).
+bool appendDrawings(fz_context* ctx, pdf_document* doc, const std::vector<pdf_obj*>& pages,
+                    const std::vector<const PageDrawing*>& drawings);
 
 }  // namespace quor::detail

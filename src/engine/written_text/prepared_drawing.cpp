@@ -134,37 +134,58 @@ int joinStyle(Qt::PenJoinStyle join)
 
 std::optional<PreparedDrawing> prepareDrawing(const PageDrawing& drawing)
 {
-    PreparedDrawing out;
-    std::map<const FontFace*, std::vector<int>> linesOfFace;
-    for (const DrawingItem& item : drawing.items) {
-        if (const auto* line = std::get_if<TextLine>(&item)) {
-            out.lines.push_back(shapeText(line->text, line->fontName));
-            addOpacity(out.opacities, opacityOf(*line));
-            const ShapedText& shaped = out.lines.back();
-            if (shaped.face && !shaped.glyphs.empty())
-                linesOfFace[shaped.face.get()].push_back(int(out.lines.size()) - 1);
-        } else if (const auto* shape = std::get_if<PathShape>(&item)) {
-            addOpacity(out.opacities, opacityOf(*shape));
-        } else if (const auto* image = std::get_if<PlacedImage>(&item)) {
-            out.images.push_back(prepareImage(*image));
+    std::optional<std::vector<PreparedDrawing>> prepared = prepareDrawings({&drawing});
+    if (!prepared)
+        return std::nullopt;
+    return std::move(prepared->front());
+}
+
+std::optional<std::vector<PreparedDrawing>> prepareDrawings(const std::vector<const PageDrawing*>& drawings)
+{
+    std::vector<PreparedDrawing> out(drawings.size());
+    // Where each face is used: (drawing, line) in order of use.
+    std::map<const FontFace*, std::vector<std::pair<size_t, int>>> usesOfFace;
+    for (size_t d = 0; d < drawings.size(); ++d) {
+        PreparedDrawing& page = out[d];
+        for (const DrawingItem& item : drawings[d]->items) {
+            if (const auto* line = std::get_if<TextLine>(&item)) {
+                page.lines.push_back(shapeText(line->text, line->fontName));
+                addOpacity(page.opacities, opacityOf(*line));
+                const ShapedText& shaped = page.lines.back();
+                if (shaped.face && !shaped.glyphs.empty())
+                    usesOfFace[shaped.face.get()].emplace_back(d, int(page.lines.size()) - 1);
+            } else if (const auto* shape = std::get_if<PathShape>(&item)) {
+                addOpacity(page.opacities, opacityOf(*shape));
+            } else if (const auto* image = std::get_if<PlacedImage>(&item)) {
+                page.images.push_back(prepareImage(*image));
+            }
         }
+        page.fontOfLine.assign(page.lines.size(), -1);
     }
-    out.fontOfLine.assign(out.lines.size(), -1);
-    // One embedded subset per face, in order of first use so that output is reproducible.
-    std::vector<std::pair<int, const FontFace*>> faces;
-    for (const auto& [face, lines] : linesOfFace)
-        faces.emplace_back(lines.front(), face);
+    // One embedded subset per face, made in order of first use so that output is reproducible;
+    // each page lists the fonts it uses in the order it first uses them.
+    std::vector<std::pair<std::pair<size_t, int>, const FontFace*>> faces;
+    for (const auto& [face, uses] : usesOfFace)
+        faces.emplace_back(uses.front(), face);
     std::sort(faces.begin(), faces.end());
+    std::map<std::pair<size_t, int>, std::shared_ptr<const PreparedFont>> fontOfUse;
     for (const auto& [first, face] : faces) {
         std::vector<const ShapedText*> texts;
-        for (int i : linesOfFace[face])
-            texts.push_back(&out.lines[size_t(i)]);
+        for (const auto& [d, line] : usesOfFace[face])
+            texts.push_back(&out[d].lines[size_t(line)]);
         std::optional<PreparedFont> font = prepareFont(texts);
         if (!font)
             return std::nullopt;
-        for (int i : linesOfFace[face])
-            out.fontOfLine[size_t(i)] = int(out.fonts.size());
-        out.fonts.push_back(std::move(*font));
+        auto shared = std::make_shared<const PreparedFont>(std::move(*font));
+        for (const auto& use : usesOfFace[face])
+            fontOfUse[use] = shared;
+    }
+    for (const auto& [use, font] : fontOfUse) {
+        PreparedDrawing& page = out[use.first];
+        auto listed = std::find(page.fonts.begin(), page.fonts.end(), font);
+        if (listed == page.fonts.end())
+            listed = page.fonts.insert(page.fonts.end(), font);
+        page.fontOfLine[size_t(use.second)] = int(listed - page.fonts.begin());
     }
     return out;
 }
@@ -196,7 +217,7 @@ QByteArray drawingContent(const PageDrawing& drawing, const PreparedDrawing& pre
                 style.horizontalScale = *line->width / natural * 100.0;
             out += "q\n";
             setOpacity(opacityOf(*line));
-            out += shapedTextOperators(shaped, prepared.fonts[size_t(font)], style, line->origin);
+            out += shapedTextOperators(shaped, *prepared.fonts[size_t(font)], style, line->origin);
             out += "Q\n";
         } else if (const auto* shape = std::get_if<PathShape>(&item)) {
             bool fill = drawn(shape->fill);
