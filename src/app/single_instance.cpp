@@ -4,14 +4,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QThread>
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace quor {
@@ -49,13 +56,106 @@ QString runtimeFolder()
     return folder;
 }
 
-void drop(QLocalSocket* socket)
+// The socket address of path; false when the path does not fit one.
+bool addressOf(const QString& path, sockaddr_un& address)
 {
-    socket->abort();
-    socket->deleteLater();
+    const QByteArray native = QFile::encodeName(path);
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (native.isEmpty() || size_t(native.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    return true;
+}
+
+// A connected, non-blocking socket to the listener at path, or -1 when none answers within
+// timeout milliseconds.
+int connectTo(const QString& path, int timeout)
+{
+    sockaddr_un address;
+    if (!addressOf(path, address))
+        return -1;
+    const QDeadlineTimer deadline(timeout);
+    while (true) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            return -1;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return fd;
+        const int error = errno;
+        ::close(fd);
+        // A full backlog: the listener is busy, try again until the time is up.
+        if (error != EAGAIN || deadline.hasExpired())
+            return -1;
+        QThread::msleep(5);
+    }
+}
+
+// Waits until fd is ready for events or the deadline passes.
+bool waitFor(int fd, short events, const QDeadlineTimer& deadline)
+{
+    while (true) {
+        pollfd p{fd, events, 0};
+        const int result = ::poll(&p, 1, int(qMax<qint64>(0, deadline.remainingTime())));
+        if (result > 0)
+            return (p.revents & events) != 0;
+        if (result == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+bool writeAll(int fd, const QByteArray& bytes, int timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + written, size_t(bytes.size() - written), MSG_NOSIGNAL);
+        if (n > 0) {
+            written += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN && waitFor(fd, POLLOUT, deadline))
+            continue;
+        return false;
+    }
+    return true;
+}
+
+// Whether the peer on fd runs as this user.
+bool sameUser(int fd)
+{
+    ucred credentials{};
+    socklen_t length = sizeof credentials;
+    return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == ::geteuid();
 }
 
 }  // namespace
+
+// One connected peer: its socket, the bytes it sent so far and its read deadline.
+class SingleInstance::Peer : public QObject {
+public:
+    Peer(int fd, SingleInstance& owner) : QObject(&owner), fd_(fd), notifier_(fd, QSocketNotifier::Read, this)
+    {
+        connect(&notifier_, &QSocketNotifier::activated, this, [this, &owner] { owner.read(this); });
+    }
+    ~Peer() override { ::close(fd_); }
+
+    int fd() const { return fd_; }
+    QByteArray& bytes() { return bytes_; }
+    // Stops listening and goes away once control returns to the event loop.
+    void drop()
+    {
+        notifier_.setEnabled(false);
+        deleteLater();
+    }
+
+private:
+    int fd_;
+    QSocketNotifier notifier_;
+    QByteArray bytes_;
+};
 
 QString SingleInstance::defaultName()
 {
@@ -68,7 +168,16 @@ SingleInstance::SingleInstance(QString name, QObject* parent)
 {
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    if (listener_ < 0)
+        return;
+    // The socket file goes with the listener, so the next instance finds nothing to remove.
+    sockaddr_un address;
+    if (addressOf(path_, address))
+        ::unlink(address.sun_path);
+    ::close(listener_);
+}
 
 QByteArray SingleInstance::encode(const QStringList& paths)
 {
@@ -134,22 +243,28 @@ bool SingleInstance::handOver(const QStringList& paths) const
             absolute << QFileInfo(path).absoluteFilePath();
     }
 
-    QLocalSocket socket;
-    socket.connectToServer(path_);
-    if (!socket.waitForConnected(connectTimeout))
+    const int fd = connectTo(path_, connectTimeout);
+    if (fd < 0)
         return false;
-    socket.write(encode(absolute));
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(writeTimeout))
-            return false;
+    bool acknowledged = false;
+    if (writeAll(fd, encode(absolute), writeTimeout)) {
+        const QDeadlineTimer deadline(acknowledgementTimeout);
+        char answer = 0;
+        while (true) {
+            const ssize_t n = ::recv(fd, &answer, 1, 0);
+            if (n == 1) {
+                acknowledged = answer == acknowledgement;
+                break;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno == EAGAIN && waitFor(fd, POLLIN, deadline))
+                continue;
+            break;
+        }
     }
-    const QDeadlineTimer deadline(acknowledgementTimeout);
-    while (socket.bytesAvailable() < 1) {
-        if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
-            return false;
-    }
-    char answer = 0;
-    return socket.read(&answer, 1) == 1 && answer == acknowledgement;
+    ::close(fd);
+    return acknowledged;
 }
 
 bool SingleInstance::listen()
@@ -161,74 +276,98 @@ bool SingleInstance::listen()
     QLockFile lock(path_ + QStringLiteral(".lock"));
     lock.tryLock(2000);
 
-    {
-        QLocalSocket probe;
-        probe.connectToServer(path_);
-        if (probe.waitForConnected(connectTimeout)) {
-            probe.abort();
-            return false;
-        }
-    }
-    // Nobody answers: whatever socket file is left belongs to an instance that ended.
-    QLocalServer::removeServer(path_);
-    auto* server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(path_)) {
-        delete server;
+    const int probe = connectTo(path_, connectTimeout);
+    if (probe >= 0) {
+        ::close(probe);
         return false;
     }
-    connect(server, &QLocalServer::newConnection, this, &SingleInstance::accept);
-    server_ = server;
+    // Nobody answers: whatever socket file is left belongs to an instance that ended.
+    sockaddr_un address;
+    if (!addressOf(path_, address))
+        return false;
+    ::unlink(address.sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    // Only the user may connect: the socket file is the owner's alone (the folder already is),
+    // and every peer's user is checked when it connects.
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+        || ::chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(fd, maxConnections) != 0) {
+        ::close(fd);
+        return false;
+    }
+    listener_ = fd;
+    auto* notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &SingleInstance::accept);
     return true;
 }
 
 bool SingleInstance::isListening() const
 {
-    return server_ && server_->isListening();
+    return listener_ >= 0;
 }
 
 void SingleInstance::accept()
 {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        const auto reading = server_->findChildren<QLocalSocket*>(Qt::FindDirectChildrenOnly);
-        if (reading.size() > maxConnections) {
-            drop(socket);
+    while (true) {
+        const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        const auto& all = children();
+        const auto reading = std::count_if(all.begin(), all.end(),
+                                           [](const QObject* o) { return dynamic_cast<const Peer*>(o); });
+        if (!sameUser(fd) || reading >= maxConnections) {
+            ::close(fd);
             continue;
         }
-        // The socket's buffer holds one largest frame and a byte more, which tells a frame
-        // followed by stray data from a complete one.
-        socket->setReadBufferSize(headerBytes + maxBodyBytes + 1);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { read(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        QTimer::singleShot(readTimeout_, socket, [socket] { drop(socket); });
-        read(socket);
+        auto* peer = new Peer(fd, *this);
+        QTimer::singleShot(readTimeout_, peer, [peer] { peer->drop(); });
+        read(peer);
     }
 }
 
-void SingleInstance::read(QLocalSocket* socket)
+void SingleInstance::read(Peer* peer)
 {
-    if (socket->state() != QLocalSocket::ConnectedState)
-        return;
-    const qsizetype available = socket->bytesAvailable();
-    if (available < headerBytes)
-        return;
-    const QByteArray header = socket->peek(headerBytes);
-    if (!header.startsWith(QByteArray(magic, 4)) || u32At(header, 4) > quint32(maxBodyBytes)) {
-        drop(socket);
+    // At most one largest frame and a byte more, which tells a frame followed by stray data
+    // from a complete one.
+    constexpr qsizetype limit = headerBytes + maxBodyBytes + 1;
+    QByteArray& bytes = peer->bytes();
+    char chunk[16384];
+    while (bytes.size() < limit) {
+        const ssize_t n = ::recv(peer->fd(), chunk, size_t(qMin<qsizetype>(sizeof chunk, limit - bytes.size())), 0);
+        if (n > 0) {
+            bytes.append(chunk, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN)
+            break;
+        // The peer hung up (or failed) before sending a whole request.
+        peer->drop();
         return;
     }
-    const qsizetype frameBytes = headerBytes + u32At(header, 4);
+    const qsizetype available = bytes.size();
+    if (available < headerBytes)
+        return;
+    if (!bytes.startsWith(QByteArray(magic, 4)) || u32At(bytes, 4) > quint32(maxBodyBytes)) {
+        peer->drop();
+        return;
+    }
+    const qsizetype frameBytes = headerBytes + u32At(bytes, 4);
     if (available < frameBytes)
         return;
-    const std::optional<QStringList> paths =
-        available == frameBytes ? decode(socket->read(frameBytes)) : std::nullopt;
+    const std::optional<QStringList> paths = available == frameBytes ? decode(bytes) : std::nullopt;
     if (!paths) {
-        drop(socket);
+        peer->drop();
         return;
     }
     // Answer first, so the sender is released even if the request opens a modal alert here.
-    socket->write(&acknowledgement, 1);
-    socket->disconnectFromServer();
+    ::send(peer->fd(), &acknowledgement, 1, MSG_NOSIGNAL);
+    peer->drop();
     QMetaObject::invokeMethod(
         this, [this, received = *paths] { emit filesReceived(received); }, Qt::QueuedConnection);
 }

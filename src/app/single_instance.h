@@ -2,8 +2,8 @@
 // hands its files over to the running one and ends; the running one listens on a local socket
 // and announces every request it receives.
 //
-// The socket lives in the user's runtime folder (made 0700 when this creates it) and only the
-// same user may connect. A request is one frame:
+// The socket lives in the user's runtime folder (made 0700 when this creates it), is the
+// owner's alone, and a peer of another user is refused when it connects. A request is one frame:
 //     "QUO1" | u32 body length | body,   body = u32 count | count x (u32 length | UTF-8 path)
 // with every number big-endian. The frame is bounded (maxBodyBytes, maxPaths, maxPathBytes),
 // every path is absolute and an empty list means "bring the window forward". The listener
@@ -12,7 +12,8 @@
 // invalid UTF-8, a relative path) is dropped and the peer disconnected, and a peer that stops
 // sending is disconnected after readTimeout, so no peer can crash or stall the application.
 //
-// Ownership: a QObject; it owns its server and the connections it is reading.
+// Ownership: a QObject; it owns its listening socket (and removes its file) and the connections
+// it is reading.
 // Threading: listen() and filesReceived on the thread that owns the object (the UI thread);
 // handOver() blocks for at most a few seconds and may run on any thread. Nothing throws.
 #pragma once
@@ -23,9 +24,6 @@
 #include <QStringList>
 
 #include <optional>
-
-class QLocalServer;
-class QLocalSocket;
 
 namespace quor {
 
@@ -70,11 +68,12 @@ signals:
     void filesReceived(const QStringList& paths);
 
 private:
+    class Peer;
     void accept();
-    void read(QLocalSocket* socket);
+    void read(Peer* peer);
 
     QString path_;
-    QLocalServer* server_ = nullptr;
+    int listener_ = -1;  // the listening socket, -1 until listen() succeeds
     int readTimeout_ = 5000;
 };
 
