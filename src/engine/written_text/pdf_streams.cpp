@@ -117,8 +117,6 @@ void compressPlainStreams(fz_context* ctx, pdf_document* doc)
 {
     const int count = pdf_xref_len(ctx, doc);
     for (int number = 1; number < count; ++number) {
-        if (!pdf_obj_num_is_stream(ctx, doc, number))
-            continue;
         pdf_obj* ref = nullptr;
         fz_buffer* raw = nullptr;
         fz_buffer* packed = nullptr;
@@ -129,6 +127,8 @@ void compressPlainStreams(fz_context* ctx, pdf_document* doc)
         fz_var(packed);
         fz_try(ctx)
         {
+            if (!pdf_obj_num_is_stream(ctx, doc, number))
+                break;  // leaves the fz_try block, not the loop
             ref = pdf_new_indirect(ctx, doc, number, 0);
             pdf_obj* dict = pdf_resolve_indirect(ctx, ref);
             pdf_obj* type = pdf_dict_get(ctx, dict, PDF_NAME(Type));
