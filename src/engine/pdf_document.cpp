@@ -13,6 +13,7 @@
 #include "engine/detail/annotation_handle.h"
 #include "engine/pdf_page.h"
 #include "engine/pdf_selection.h"
+#include "engine/written_text/pdf_streams.h"
 
 #include <QFile>
 
@@ -67,12 +68,16 @@ std::optional<QByteArray> writeBytes(fz_context* ctx, pdf_document* doc, bool co
     pdf_write_options options = pdf_default_write_options;
     if (collect) {
         options.do_garbage = 2;
-        options.do_compress = 1;
+        // Streams are compressed beforehand (see pdf_streams.h): small ones stay as they are,
+        // the others are deflated with a compressor sized to each. Fonts left unfiltered
+        // there (small ones) the writer still compresses.
         options.do_compress_fonts = 1;
     }
     fz_buffer* buffer = nullptr;
     fz_output* output = nullptr;
     bool written = attempt(ctx, [&] {
+        if (collect)
+            detail::compressPlainStreams(ctx, doc);
         buffer = fz_new_buffer(ctx, 64 * 1024);
         output = fz_new_output_with_buffer(ctx, buffer);
         pdf_write_document(ctx, doc, output, &options);

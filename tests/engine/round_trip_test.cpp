@@ -1,11 +1,14 @@
 // Edits that must survive serialisation: rotation, crop, annotations of every kind the
-// program makes, page moves; and serialising leaves the document in memory as it was.
+// program makes, page moves; and serialising leaves the document in memory as it was. Streams
+// are written compressed (small ones as they are) and read back unchanged.
 #include "engine/pdf_annotation.h"
 #include "engine/pdf_document.h"
 #include "engine/pdf_page.h"
 #include "support/corpus.h"
 
 #include <gtest/gtest.h>
+
+#include <QStringList>
 
 #include <cmath>
 
@@ -337,6 +340,69 @@ TEST(RoundTrip, CopyingAPageWithAnEndlessChainOfObjectsStaysBounded)
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->pageCount(), 1);
     EXPECT_FALSE(read->pageAt(0)->render(0.5).isNull());
+}
+
+
+// Two pages of Helvetica text: the first page's contents are a long, unfiltered stream of
+// numbered lines, the second page's a short one.
+QByteArray twoPageTextPdf(const QByteArray& longContent, const QByteArray& shortContent)
+{
+    const QList<QByteArray> bodies = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 4 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 5 0 R /Resources << /Font << /F1 7 0 R >> >> >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 6 0 R /Resources << /Font << /F1 7 0 R >> >> >>",
+        "<< /Length " + QByteArray::number(longContent.size()) + " >>\nstream\n" + longContent + "\nendstream",
+        "<< /Length " + QByteArray::number(shortContent.size()) + " >>\nstream\n" + shortContent + "\nendstream",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+    };
+    QByteArray out = "%PDF-1.7\n";
+    QList<qsizetype> offsets;
+    for (qsizetype i = 0; i < bodies.size(); ++i) {
+        offsets.append(out.size());
+        out += QByteArray::number(i + 1) + " 0 obj\n" + bodies[i] + "\nendobj\n";
+    }
+    const qsizetype xref = out.size();
+    out += "xref\n0 " + QByteArray::number(bodies.size() + 1) + "\n0000000000 65535 f \n";
+    for (qsizetype offset : offsets)
+        out += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    out += "trailer\n<< /Size " + QByteArray::number(bodies.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return out;
+}
+
+TEST(RoundTrip, LongStreamsAreWrittenCompressedAndShortOnesAsTheyAre)
+{
+    QByteArray longContent = "BT /F1 9 Tf 50 800 Td 11 TL\n";
+    QStringList lines;
+    for (int i = 0; i < 60; ++i) {
+        lines.append(QStringLiteral("Line %1 of the long page").arg(i));
+        longContent += "(" + lines.back().toLatin1() + ") '\n";
+    }
+    longContent += "ET";
+    const QByteArray shortContent = "BT /F1 9 Tf 50 800 Td (Short page) Tj ET";
+    auto document = PDFDocument::fromData(twoPageTextPdf(longContent, shortContent));
+    ASSERT_NE(document, nullptr);
+    const auto bytes = document->dataRepresentation();
+    ASSERT_TRUE(bytes.has_value());
+    // The long stream is not in the file as written but deflated (the whole file is shorter
+    // than it); the short one is stored as it is.
+    EXPECT_FALSE(bytes->contains("Line 30 of the long page"));
+    EXPECT_LT(bytes->size(), longContent.size());
+    EXPECT_TRUE(bytes->contains(shortContent));
+    // Both read back as they were, and so does a copy written from the copy.
+    auto copy = PDFDocument::fromData(*bytes);
+    ASSERT_NE(copy, nullptr);
+    const auto again = copy->dataRepresentation();
+    ASSERT_TRUE(again.has_value());
+    for (const auto& read : {copy, PDFDocument::fromData(*again)}) {
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->pageCount(), 2);
+        const QString text = read->pageAt(0)->string();
+        for (const QString& line : lines)
+            EXPECT_TRUE(text.contains(line)) << line.toStdString();
+        EXPECT_EQ(read->pageAt(1)->string().trimmed(), QStringLiteral("Short page"));
+    }
 }
 
 }  // namespace

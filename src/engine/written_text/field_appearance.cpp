@@ -5,6 +5,7 @@
 #include "engine/text_metrics.h"
 #include "engine/written_text/embedded_font.h"
 #include "engine/written_text/pdf_number.h"
+#include "engine/written_text/pdf_streams.h"
 #include "engine/written_text/shaped_text.h"
 #include "engine/written_text/shaped_text_operators.h"
 
@@ -214,10 +215,11 @@ bool writeStream(fz_context* ctx, pdf_document* doc, pdf_obj* widget, const Widg
         resources = pdf_new_dict(ctx, doc, 1);
         if (fontRef)
             pdf_dict_puts(ctx, pdf_dict_put_dict(ctx, resources, PDF_NAME(Font), 1), kFontKey, fontRef);
-        buffer = fz_new_buffer_from_copied_data(ctx, reinterpret_cast<const unsigned char*>(content.constData()),
-                                                size_t(content.size()));
+        buffer = fz_new_buffer(ctx, 0);
         form = pdf_new_xobject(ctx, doc, fz_make_rect(0, 0, float(box.width), float(box.height)), rotationMatrix(box),
                                resources, buffer);
+        // Compressed here, once, with a compressor sized to the stream (see pdf_streams.h).
+        setCompressedContents(ctx, doc, form, content.constData(), size_t(content.size()));
         // A new /AP dictionary, so that an earlier one (kept for undo) stays as it was.
         ap = pdf_new_dict(ctx, doc, 1);
         pdf_dict_put(ctx, ap, PDF_NAME(N), form);

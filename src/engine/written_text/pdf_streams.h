@@ -1,7 +1,8 @@
-// Internal to the engine: adding a Flate-compressed stream object to a document.
-// Ownership: returns a new reference (indirect) the caller drops; dict is borrowed and becomes
-// the stream's dictionary (it may be null for an empty one).
-// Threading: the context's thread. Errors: throws MuPDF errors (call inside fz_try).
+// Internal to the engine: Flate-compressed streams of a document.
+// Ownership: addCompressedStream returns a new reference (indirect) the caller drops; dict is
+// borrowed and becomes the stream's dictionary (it may be null for an empty one).
+// deflateSized returns a new buffer the caller drops.
+// Threading: the context's thread. Errors: throw MuPDF errors (call inside fz_try).
 #pragma once
 
 #include <cstddef>
@@ -13,6 +14,30 @@ extern "C" {
 
 namespace quor::detail {
 
+// The data deflated (zlib format, as /FlateDecode reads it) at the given zlib level, with
+// zlib's window and hash table sized to the data instead of the 32 KB window and 64 K-entry
+// table zlib sets up (and clears) for every stream by default. A window as large as the data
+// finds the same matches, so a short stream compresses as well as with the full window, for a
+// fraction of the work: appearance streams are a few hundred bytes each, and setting up the
+// full-size compressor cost over ten times more than compressing them.
+fz_buffer* deflateSized(fz_context* ctx, const unsigned char* data, size_t length, int level);
+
 pdf_obj* addCompressedStream(fz_context* ctx, pdf_document* doc, const char* data, size_t length, pdf_obj* dict);
+
+// Streams shorter than this are stored as they are: deflating one saves a few dozen bytes at
+// most (about what the /Filter entry it then needs takes), and building zlib's Huffman tables
+// for it costs tens of thousands of instructions, whatever its length.
+constexpr size_t kSmallStream = 256;
+
+// Replaces the contents of the stream object with data, Flate-compressed unless the data is
+// small or compressing does not make it shorter (then stored as it is, without a filter).
+void setCompressedContents(fz_context* ctx, pdf_document* doc, pdf_obj* stream, const char* data, size_t length);
+
+// Compresses, in place, every stream of the document that has no filter and is not small,
+// where deflating makes it shorter; for a document about to be written without the writer's
+// own compression (which deflates every unfiltered stream, small ones included, with a
+// full-size compressor each). Cross-reference and object streams are left to the writer,
+// which drops them. Meant for the throwaway document a serialisation works on.
+void compressPlainStreams(fz_context* ctx, pdf_document* doc);
 
 }  // namespace quor::detail
