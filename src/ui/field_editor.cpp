@@ -48,6 +48,8 @@ FieldEditor::FieldEditor(const PDFFormField& field, QWidget* surface, int turn)
     } else {
         line_ = new QLineEdit(this);
         line_->setFrame(false);
+        // As thick as the field, not a line's height: the editor covers the whole field.
+        line_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
         if (field.maxLength > 0)
             line_->setMaxLength(field.maxLength);
         line_->setText(field.value);

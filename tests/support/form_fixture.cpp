@@ -102,9 +102,11 @@ QByteArray rotatedFieldForm()
     return build({widgets});
 }
 
-QRectF turnedPageFieldRect(bool alongPage)
+QRectF turnedPageFieldRect(bool alongPage, bool below)
 {
-    return alongPage ? QRectF(QPointF(60, 640), QPointF(360, 670)) : QRectF(QPointF(420, 300), QPointF(450, 600));
+    const double down = below ? 60 : 0;
+    return alongPage ? QRectF(QPointF(60, 640 - down), QPointF(360, 670 - down))
+                     : QRectF(QPointF(420, 300), QPointF(450, 600));
 }
 
 QByteArray turnedPageForm()
@@ -113,6 +115,7 @@ QByteArray turnedPageForm()
     const std::vector<int> rotations = {0, 90, 180, 270};
     for (int rotation : rotations) {
         const QRectF flat = turnedPageFieldRect(true);
+        const QRectF flatBelow = turnedPageFieldRect(true, true);
         const QRectF tall = turnedPageFieldRect(false);
         const auto rect = [](const QRectF& r) {
             return "/Rect [" + num(int(r.left())) + ' ' + num(int(r.top())) + ' ' + num(int(r.right())) + ' ' +
@@ -124,7 +127,7 @@ QByteArray turnedPageForm()
         pages.push_back({
             field("/FT /Tx /T (page" + num(rotation) + ") /DA (/Helv 12 Tf 0 g) " + rect(flat)),
             "<< /Type /Annot /Subtype /Widget /F 4 /P @P 0 R /MK << /BC [0 0 0] /R " + num(rotation) +
-                " >> /FT /Tx /T (screen" + num(rotation) + ") /DA (/Helv 12 Tf 0 g) " + rect(across ? tall : flat) +
+                " >> /FT /Tx /T (screen" + num(rotation) + ") /DA (/Helv 12 Tf 0 g) " + rect(across ? tall : flatBelow) +
                 " >>",
         });
     }

@@ -17,7 +17,8 @@
 // fields (/DA 12 pt): "page<R>", not turned itself (its text runs along the page, so across
 // the screen on a page turned by 90), Rect turnedPageFieldRect(true); and "screen<R>", turned
 // by /MK /R R like its page so that its text reads upright on screen, Rect
-// turnedPageFieldRect(false) on pages turned by 90 and 270, turnedPageFieldRect(true) else.
+// turnedPageFieldRect(false) on pages turned by 90 and 270, turnedPageFieldRect(true, true)
+// (60 points below the other) else.
 // choiceListForm: one A4 page with a multi-select list box "langs" (options en, fr, and 中文
 // with export value "zh"; Rect 50 600 250 660) and a one-choice list box "size" (S, M, L;
 // Rect 300 600 500 660), both /DA 12 pt.
@@ -38,7 +39,7 @@ QByteArray rotatedFieldForm();
 // The rectangle (x0, y0, x1, y1, PDF page space) of the text or choice field turned by rotation.
 QRectF rotatedFieldRect(bool choice, int rotation);
 QByteArray turnedPageForm();
-QRectF turnedPageFieldRect(bool alongPage);
+QRectF turnedPageFieldRect(bool alongPage, bool below = false);
 QByteArray choiceListForm();
 QByteArray manyFieldForm(int pages, int fieldsPerPage = 4);
 QByteArray fieldsOnPages(const std::vector<int>& fieldsPerPage);
