@@ -1,6 +1,9 @@
 #include "ui/field_editor.h"
 
 #include <QFocusEvent>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -26,8 +29,8 @@ const char* const kStyle =
 
 }  // namespace
 
-FieldEditor::FieldEditor(const PDFFormField& field, QWidget* surface)
-    : QWidget(surface), field_(field)
+FieldEditor::FieldEditor(const PDFFormField& field, QWidget* surface, int turn)
+    : QWidget(surface), field_(field), turn_(((turn / 90) % 4 + 4) % 4 * 90)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -45,6 +48,8 @@ FieldEditor::FieldEditor(const PDFFormField& field, QWidget* surface)
     } else {
         line_ = new QLineEdit(this);
         line_->setFrame(false);
+        // As thick as the field, not a line's height: the editor covers the whole field.
+        line_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
         if (field.maxLength > 0)
             line_->setMaxLength(field.maxLength);
         line_->setText(field.value);
@@ -54,8 +59,28 @@ FieldEditor::FieldEditor(const PDFFormField& field, QWidget* surface)
     input->setStyleSheet(QString::fromLatin1(kStyle));
     input->setAttribute(Qt::WA_InputMethodEnabled);
     input->installEventFilter(this);
-    layout->addWidget(input);
-    setFocusProxy(input);
+    if (turn_ == 0) {
+        layout->addWidget(input);
+        setFocusProxy(input);
+        return;
+    }
+    // A turned field: the editor drawn turned in a transparent view the size of the field.
+    auto* scene = new QGraphicsScene(this);
+    view_ = new QGraphicsView(scene, this);
+    view_->setFrameShape(QFrame::NoFrame);
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    view_->setBackgroundBrush(Qt::NoBrush);
+    view_->setStyleSheet(QStringLiteral("QGraphicsView { background: transparent; border: none; }"));
+    view_->viewport()->setAutoFillBackground(false);
+    view_->setRenderHint(QPainter::TextAntialiasing);
+    view_->setMinimumSize(1, 1);
+    input->setParent(nullptr);
+    input->setMinimumSize(1, 1);
+    proxy_ = scene->addWidget(input);
+    layout->addWidget(view_);
+    setFocusProxy(view_);
 }
 
 QString FieldEditor::text() const
@@ -79,19 +104,56 @@ qreal FieldEditor::fontPixels(const PDFFormField& field, qreal scale)
     return std::max(points * scale, kMinPixels);
 }
 
+void FieldEditor::takeFocus()
+{
+    if (view_) {
+        view_->setFocus(Qt::OtherFocusReason);
+        proxy_->setFocus(Qt::OtherFocusReason);
+    }
+    input()->setFocus(Qt::OtherFocusReason);
+}
+
+QPolygonF FieldEditor::inputOutline() const
+{
+    const QRectF r(QPointF(0, 0), QSizeF(input()->size()));
+    const QPolygonF corners({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()});
+    if (!view_)
+        return QPolygonF(corners).translated(QPointF(input()->pos()));
+    const QTransform toView = proxy_->sceneTransform() * view_->viewportTransform();
+    return toView.map(corners).translated(QPointF(view_->pos()));
+}
+
 void FieldEditor::place(const QRectF& fieldRect, qreal scale)
 {
     // Edges on whole pixels: the editor covers exactly the pixels of the field's outline.
     int left = int(std::lround(fieldRect.left()));
     int top = int(std::lround(fieldRect.top()));
-    const int right = int(std::lround(fieldRect.right()));
+    int right = int(std::lround(fieldRect.right()));
     int bottom = int(std::lround(fieldRect.bottom()));
-    if (bottom - top < kMinHeight) {
+    // Across the text, a field drawn thinner than a line still gets a readable editor.
+    const bool upright = turn_ == 0 || turn_ == 180;
+    if (upright && bottom - top < kMinHeight) {
         const int middle = (top + bottom) / 2;
         top = middle - kMinHeight / 2;
         bottom = top + kMinHeight;
+    } else if (!upright && right - left < kMinHeight) {
+        const int middle = (left + right) / 2;
+        left = middle - kMinHeight / 2;
+        right = left + kMinHeight;
     }
-    setGeometry(QRect(left, top, std::max(right - left, 1), bottom - top));
+    const QRect area(left, top, std::max(right - left, 1), std::max(bottom - top, 1));
+    setGeometry(area);
+    if (view_) {
+        // The editor as long as the field runs and as thick as it is across, turned about its
+        // middle, which lies on the field's middle.
+        const QSizeF along = upright ? QSizeF(area.size()) : QSizeF(area.height(), area.width());
+        view_->setSceneRect(0, 0, area.width(), area.height());
+        proxy_->setMinimumSize(1, 1);
+        proxy_->resize(along);
+        proxy_->setTransformOriginPoint(along.width() / 2, along.height() / 2);
+        proxy_->setRotation(turn_);
+        proxy_->setPos((area.width() - along.width()) / 2, (area.height() - along.height()) / 2);
+    }
 
     QFont font = input()->font();
     font.setPixelSize(std::max(1, int(std::lround(fontPixels(field_, scale)))));

@@ -10,15 +10,24 @@
 // itself (Ctrl+S exports what was typed; Ctrl+Z stays the editor's own undo). The editor only reports how it ended (finished); the owner
 // reads text() and applies it.
 //
+// Turned fields: when the field's text runs another way on screen than left to right (a turned
+// page, a widget turned by /MK /R), the text editor lies in a small frameless, transparent
+// QGraphicsView, turned by that angle, so that typing runs along the field as its text will be
+// drawn. Keys, focus and input methods reach it through the view's scene as they reach any Qt
+// text field.
+//
 // Ownership: a child of the surface it is laid over. Coordinates: the geometry is in the
 // surface's widget pixels. Threading: UI thread. Nothing throws.
 #pragma once
 
 #include "engine/pdf_form.h"
 
+#include <QPolygonF>
 #include <QRectF>
 #include <QWidget>
 
+class QGraphicsProxyWidget;
+class QGraphicsView;
 class QLineEdit;
 class QPlainTextEdit;
 
@@ -34,13 +43,21 @@ public:
     // gets an editor one can read (grown around the field's middle).
     static constexpr int kMinHeight = 16;
 
-    FieldEditor(const PDFFormField& field, QWidget* surface);
+    // turn: how far the field's text is turned on screen, clockwise: 0, 90, 180 or 270.
+    FieldEditor(const PDFFormField& field, QWidget* surface, int turn = 0);
 
     const PDFFormField& field() const { return field_; }
+    int turn() const { return turn_; }
     // The text typed so far.
     QString text() const;
     // The widget that takes the keyboard (the QLineEdit or the plain text editor).
     QWidget* input() const;
+    // Gives the keyboard to the text editor (through the turned view when there is one).
+    void takeFocus();
+    // The text editor's rectangle as it lies on screen, in this widget's coordinates: its
+    // top left, top right, bottom right and bottom left corners as the text sees them (the
+    // text starts at the first and runs towards the second).
+    QPolygonF inputOutline() const;
 
     // Lays the editor over the field's rectangle, given in widget pixels, at the scale (view
     // points per page point) the page is drawn at; the font follows the field's size.
@@ -62,6 +79,9 @@ private:
     void keepMaxLength();
 
     PDFFormField field_;
+    int turn_ = 0;
+    QGraphicsView* view_ = nullptr;  // only for a turned field
+    QGraphicsProxyWidget* proxy_ = nullptr;
     QLineEdit* line_ = nullptr;
     QPlainTextEdit* lines_ = nullptr;
     bool done_ = false;

@@ -6,10 +6,12 @@
 #include "ui/paper_surface.h"
 #include "workspace/workspace.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 
 #include <algorithm>
-
+#include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace quor {
@@ -18,17 +20,25 @@ namespace {
 
 const QString kOff = QStringLiteral("Off");
 
-struct Place {
-    int page = 0;
-    int widget = 0;
-};
-
 }  // namespace
 
 FormFiller::FormFiller(Workspace& workspace, PaperSurface& surface, QObject* parent)
     : QObject(parent), workspace_(workspace), surface_(surface)
 {
     connect(&surface, &PaperSurface::fieldPressed, this, &FormFiller::press);
+    surface.installEventFilter(this);
+}
+
+int FormFiller::screenTurn(const PDFFormField& field, const QTransform& pageToWidget)
+{
+    // The direction the field's text runs in page space (anticlockwise from +x by its own
+    // turn), taken to the screen: the page's turn and the flip to y down come with it.
+    const double radians = field.rotation * std::numbers::pi / 180.0;
+    const QPointF origin = pageToWidget.map(QPointF(0, 0));
+    const QPointF along = pageToWidget.map(QPointF(std::cos(radians), std::sin(radians))) - origin;
+    const double degrees = std::atan2(along.y(), along.x()) * 180.0 / std::numbers::pi;  // clockwise, y down
+    const int quarter = int(std::lround(degrees / 90.0));
+    return ((quarter % 4 + 4) % 4) * 90;
 }
 
 QMenu* FormFiller::choiceMenu() const
@@ -114,7 +124,8 @@ void FormFiller::open(int widget)
     // Committing may have drawn the page anew; the widget list keeps its order.
     if (widget >= int(surface_.fields().widgets().size()))
         return;
-    auto* editor = new FieldEditor(surface_.fields().widgets()[size_t(widget)], &surface_);
+    const PDFFormField& field = surface_.fields().widgets()[size_t(widget)];
+    auto* editor = new FieldEditor(field, &surface_, screenTurn(field, surface_.pageToWidget()));
     editor_ = editor;
     editorPage_ = surface_.state()->page;
     editorWidget_ = widget;
@@ -122,7 +133,7 @@ void FormFiller::open(int widget)
     placeEditor();
     editor->show();
     editor->raise();
-    editor->input()->setFocus(Qt::OtherFocusReason);
+    editor->takeFocus();
 }
 
 void FormFiller::placeEditor()
@@ -139,7 +150,10 @@ void FormFiller::follow()
     if (!editor_)
         return;
     const auto& state = surface_.state();
-    if (!state || !state->fields || state->page != editorPage_.lock()) {
+    // A page turned while its field was being typed in closes the editor as well: the text
+    // now runs another way on screen.
+    if (!state || !state->fields || state->page != editorPage_.lock()
+        || screenTurn(editor_->field(), surface_.pageToWidget()) != editor_->turn()) {
         close(true);
         return;
     }
@@ -184,6 +198,39 @@ void FormFiller::finished(FieldEditor::End end)
     }
 }
 
+std::vector<FormFiller::Place> FormFiller::textFields() const
+{
+    std::vector<Place> places;
+    const auto& pages = workspace_.session().pages();
+    for (int p = 0; p < int(pages.size()); ++p) {
+        const std::vector<PDFFormField> widgets = formWidgets(*pages[size_t(p)]->pdf());
+        for (int w = 0; w < int(widgets.size()); ++w)
+            if (FormFieldOverlay::typed(widgets[size_t(w)]))
+                places.push_back({p, w});
+    }
+    return places;
+}
+
+void FormFiller::openAt(const Place& place)
+{
+    // Show its page, or scroll it into view on the shown page.
+    const auto& pages = workspace_.session().pages();
+    if (place.page < 0 || place.page >= int(pages.size()))
+        return;
+    const std::vector<PDFFormField> widgets = formWidgets(*pages[size_t(place.page)]->pdf());
+    if (place.widget < 0 || place.widget >= int(widgets.size()))
+        return;
+    const QRectF bounds = widgets[size_t(place.widget)].bounds.normalized();
+    if (place.page != workspace_.pageIndex()) {
+        workspace_.go(place.page, bounds);
+    } else {
+        const QRectF shown = surface_.pageToWidget().mapRect(bounds);
+        if (!QRectF(surface_.rect()).contains(shown))
+            workspace_.go(place.page, bounds);
+    }
+    open(place.widget);
+}
+
 void FormFiller::advance(bool forward)
 {
     const std::shared_ptr<PDFPage> page = editorPage_.lock();
@@ -196,34 +243,55 @@ void FormFiller::advance(bool forward)
         return;
 
     // Every text field one can type in, in page order.
-    std::vector<Place> places;
-    int current = -1;
-    const auto& pages = workspace_.session().pages();
-    for (int p = 0; p < int(pages.size()); ++p) {
-        const std::vector<PDFFormField> widgets = formWidgets(*pages[size_t(p)]->pdf());
-        for (int w = 0; w < int(widgets.size()); ++w) {
-            if (p == record->index && w == from)
-                current = int(places.size());
-            if (FormFieldOverlay::typed(widgets[size_t(w)]))
-                places.push_back({p, w});
-        }
-    }
-    if (places.empty() || current < 0)
+    const std::vector<Place> places = textFields();
+    const auto at = std::find_if(places.begin(), places.end(), [&](const Place& place) {
+        return place.page == record->index && place.widget == from;
+    });
+    if (at == places.end())
         return;
     const int count = int(places.size());
-    const Place next = places[size_t(((current + (forward ? 1 : -1)) % count + count) % count)];
+    const int current = int(at - places.begin());
+    openAt(places[size_t(((current + (forward ? 1 : -1)) % count + count) % count)]);
+}
 
-    // Show its page, or scroll it into view on the shown page.
-    const std::vector<PDFFormField> widgets = formWidgets(*pages[size_t(next.page)]->pdf());
-    const QRectF bounds = widgets[size_t(next.widget)].bounds.normalized();
-    if (next.page != workspace_.pageIndex()) {
-        workspace_.go(next.page, bounds);
+bool FormFiller::enter(bool forward)
+{
+    const auto& state = surface_.state();
+    if (editor_ || !state || !state->fields)
+        return false;
+    const std::vector<Place> places = textFields();
+    if (places.empty())
+        return false;
+    // The first field on the shown page or after it; backwards the last on it or before it;
+    // past either end of the document, the other end.
+    const int page = workspace_.pageIndex();
+    Place target = forward ? places.front() : places.back();
+    if (forward) {
+        const auto at = std::find_if(places.begin(), places.end(), [&](const Place& p) { return p.page >= page; });
+        if (at != places.end())
+            target = *at;
     } else {
-        const QRectF shown = surface_.pageToWidget().mapRect(bounds);
-        if (!QRectF(surface_.rect()).contains(shown))
-            workspace_.go(next.page, bounds);
+        const auto at = std::find_if(places.rbegin(), places.rend(), [&](const Place& p) { return p.page <= page; });
+        if (at != places.rend())
+            target = *at;
     }
-    open(next.widget);
+    openAt(target);
+    return editor_ != nullptr;
+}
+
+bool FormFiller::eventFilter(QObject* watched, QEvent* event)
+{
+    // Tab and Shift+Tab on the page (no editor open) enter the form; a document without text
+    // fields lets the keyboard focus move on as usual.
+    if (watched == &surface_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        const bool tab = key->key() == Qt::Key_Tab && !(mods & ~Qt::ShiftModifier);
+        const bool backtab = key->key() == Qt::Key_Backtab && !(mods & ~Qt::ShiftModifier);
+        if ((tab || backtab) && enter(tab && !(mods & Qt::ShiftModifier)))
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 }  // namespace quor

@@ -15,8 +15,8 @@ QByteArray num(int n)
 
 
 // Catalog, pages, form, Helvetica; then for each page a page object, its content stream and
-// its widgets.
-QByteArray build(const std::vector<std::vector<QByteArray>>& widgetsPerPage)
+// its widgets. A page's /Rotate comes from rotations when given.
+QByteArray build(const std::vector<std::vector<QByteArray>>& widgetsPerPage, const std::vector<int>& rotations = {})
 {
     std::vector<QByteArray> objects(4);
     QByteArray kids;
@@ -29,8 +29,10 @@ QByteArray build(const std::vector<std::vector<QByteArray>>& widgetsPerPage)
             annots += num(pageNumber + 2 + int(i)) + " 0 R ";
         }
         fields += annots;
-        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents " + num(pageNumber + 1) +
-                          " 0 R /Annots [" + annots + "] >>");
+        const size_t index = size_t(&widgets - widgetsPerPage.data());
+        const QByteArray rotate = index < rotations.size() ? " /Rotate " + num(rotations[index]) : QByteArray();
+        objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842]" + rotate + " /Contents " +
+                          num(pageNumber + 1) + " 0 R /Annots [" + annots + "] >>");
         objects.push_back(streamObject("BT /F1 9 Tf 50 800 Td (Form) Tj ET", "/X 0"));
         for (const QByteArray& body : widgets) {
             QByteArray w = body;
@@ -100,6 +102,38 @@ QByteArray rotatedFieldForm()
     return build({widgets});
 }
 
+QRectF turnedPageFieldRect(bool alongPage, bool below)
+{
+    const double down = below ? 60 : 0;
+    return alongPage ? QRectF(QPointF(60, 640 - down), QPointF(360, 670 - down))
+                     : QRectF(QPointF(420, 300), QPointF(450, 600));
+}
+
+QByteArray turnedPageForm()
+{
+    std::vector<std::vector<QByteArray>> pages;
+    const std::vector<int> rotations = {0, 90, 180, 270};
+    for (int rotation : rotations) {
+        const QRectF flat = turnedPageFieldRect(true);
+        const QRectF flatBelow = turnedPageFieldRect(true, true);
+        const QRectF tall = turnedPageFieldRect(false);
+        const auto rect = [](const QRectF& r) {
+            return "/Rect [" + num(int(r.left())) + ' ' + num(int(r.top())) + ' ' + num(int(r.right())) + ' ' +
+                   num(int(r.bottom())) + ']';
+        };
+        // Upright on screen: turned by the page's own turn (as made for a turned page); a
+        // page turned by 90 or 270 shows it across, so it is tall in page space then.
+        const bool across = rotation == 90 || rotation == 270;
+        pages.push_back({
+            field("/FT /Tx /T (page" + num(rotation) + ") /DA (/Helv 12 Tf 0 g) " + rect(flat)),
+            "<< /Type /Annot /Subtype /Widget /F 4 /P @P 0 R /MK << /BC [0 0 0] /R " + num(rotation) +
+                " >> /FT /Tx /T (screen" + num(rotation) + ") /DA (/Helv 12 Tf 0 g) " + rect(across ? tall : flatBelow) +
+                " >>",
+        });
+    }
+    return build(pages, rotations);
+}
+
 QByteArray choiceListForm()
 {
     return build({{
@@ -111,10 +145,15 @@ QByteArray choiceListForm()
 
 QByteArray manyFieldForm(int pages, int fieldsPerPage)
 {
+    return fieldsOnPages(std::vector<int>(size_t(pages), fieldsPerPage));
+}
+
+QByteArray fieldsOnPages(const std::vector<int>& fieldsPerPage)
+{
     std::vector<std::vector<QByteArray>> all;
-    for (int p = 1; p <= pages; ++p) {
+    for (int p = 1; p <= int(fieldsPerPage.size()); ++p) {
         std::vector<QByteArray> widgets;
-        for (int f = 1; f <= fieldsPerPage; ++f) {
+        for (int f = 1; f <= fieldsPerPage[size_t(p - 1)]; ++f) {
             const int top = 780 - f * 60;
             widgets.push_back(field("/FT /Tx /T (p" + num(p) + "f" + num(f) + ") /DA (/Helv 11 Tf 0 g) /Rect [60 " +
                                     num(top - 24) + " 400 " + num(top) + "]"));

@@ -13,15 +13,24 @@
 // rotatedFieldForm: one A4 page, a text field and a combo box (北京, 上海) turned by each of
 // /MK /R 0, 90, 180 and 270, named "text<R>" and "choice<R>": wide for 0 and 180, tall for 90
 // and 270 (the rectangles are in rotatedFieldRect).
+// turnedPageForm: four A4 pages turned by /Rotate 0, 90, 180 and 270, each with two text
+// fields (/DA 12 pt): "page<R>", not turned itself (its text runs along the page, so across
+// the screen on a page turned by 90), Rect turnedPageFieldRect(true); and "screen<R>", turned
+// by /MK /R R like its page so that its text reads upright on screen, Rect
+// turnedPageFieldRect(false) on pages turned by 90 and 270, turnedPageFieldRect(true, true)
+// (60 points below the other) else.
 // choiceListForm: one A4 page with a multi-select list box "langs" (options en, fr, and 中文
 // with export value "zh"; Rect 50 600 250 660) and a one-choice list box "size" (S, M, L;
 // Rect 300 600 500 660), both /DA 12 pt.
-// manyFieldForm: pages of four plain text fields each, named "p<page>f<index>" (1-based).
+// manyFieldForm: pages of four plain text fields each, named "p<page>f<index>" (1-based);
+// fieldsOnPages the same with the number of fields given page by page (0: a page without).
 // Threading: any thread. Errors: nothing throws.
 #pragma once
 
 #include <QByteArray>
 #include <QRectF>
+
+#include <vector>
 
 namespace quor::test {
 
@@ -29,7 +38,10 @@ QByteArray formFixture();
 QByteArray rotatedFieldForm();
 // The rectangle (x0, y0, x1, y1, PDF page space) of the text or choice field turned by rotation.
 QRectF rotatedFieldRect(bool choice, int rotation);
+QByteArray turnedPageForm();
+QRectF turnedPageFieldRect(bool alongPage, bool below = false);
 QByteArray choiceListForm();
 QByteArray manyFieldForm(int pages, int fieldsPerPage = 4);
+QByteArray fieldsOnPages(const std::vector<int>& fieldsPerPage);
 
 }  // namespace quor::test

@@ -1,9 +1,11 @@
 // Filling in form fields on the page canvas: the editor over a text field (placement at each
 // zoom, commit, cancel, focus loss, maximum length), Tab order across fields and pages, check
 // boxes and radio buttons, the menu of a choice field, read-only fields, refusals, and undo of
-// both value and drawn appearance. Real engine on a generated form and the corpus form.
+// both value and drawn appearance; Tab on the page entering the form; the editor of a field on
+// a turned page or turned by its widget. Real engine on generated forms and the corpus form.
 #include "support/corpus.h"
 #include "support/form_fixture.h"
+#include "support/input_method.h"
 #include "support/scripted_desktop.h"
 #include "ui/doc_canvas.h"
 #include "ui/field_editor.h"
@@ -285,6 +287,231 @@ TEST_F(FormFillerTest, TabMovesThroughTextFieldsInPageOrderAcrossPagesAndWrapsAr
     EXPECT_EQ(editor()->field().name, "notes");
     QTest::keyClick(editor()->input(), Qt::Key_Tab, Qt::ShiftModifier);
     EXPECT_EQ(editor()->field().name, "comb");
+}
+
+TEST_F(FormFillerTest, TabOnThePageOpensTheNearestTextFieldAndWrapsAroundTheDocument)
+{
+    // Pages 1, 3 and 5 without fields.
+    openForm(test::fieldsOnPages({0, 2, 0, 2, 0}));
+    struct Case {
+        int page;  // shown when Tab is pressed
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* field;
+        int fieldPage;
+    };
+    const Case cases[] = {
+        {0, Qt::Key_Tab, Qt::NoModifier, "p2f1", 1},          // the first after the page
+        {1, Qt::Key_Tab, Qt::NoModifier, "p2f1", 1},          // the first on the page
+        {2, Qt::Key_Tab, Qt::NoModifier, "p4f1", 3},
+        {4, Qt::Key_Tab, Qt::NoModifier, "p2f1", 1},          // past the end: the first
+        {4, Qt::Key_Backtab, Qt::ShiftModifier, "p4f2", 3},   // the last before the page
+        {3, Qt::Key_Backtab, Qt::ShiftModifier, "p4f2", 3},   // the last on the page
+        {2, Qt::Key_Tab, Qt::ShiftModifier, "p2f2", 1},       // Shift+Tab as some keyboards send it
+        {0, Qt::Key_Backtab, Qt::ShiftModifier, "p4f2", 3},   // before the start: the last
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " from page " + std::to_string(c.page + 1));
+        ASSERT_EQ(editor(), nullptr);
+        workspace->setPageIndex(c.page);
+        // Zoomed in and scrolled to the bottom, where no field is: Tab must bring it into view.
+        workspace->setZoom(2.0);
+        workspace->setPan(QPointF(0, 0));
+        surface().setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(surface().hasFocus());
+        QTest::keyClick(&surface(), c.key, c.modifiers);
+        ASSERT_NE(editor(), nullptr);
+        EXPECT_EQ(editor()->field().name, QString::fromLatin1(c.field));
+        EXPECT_EQ(workspace->pageIndex(), c.fieldPage);
+        EXPECT_TRUE(editor()->isVisible());
+        EXPECT_TRUE(editor()->input()->hasFocus());
+        EXPECT_TRUE(surface().rect().contains(editor()->geometry())) << "the field is not in view";
+        QTest::keyClick(editor()->input(), Qt::Key_Escape);
+    }
+
+    // The editor's own Tab goes on from there in the same order.
+    workspace->setPageIndex(2);
+    QTest::keyClick(&surface(), Qt::Key_Tab);
+    ASSERT_NE(editor(), nullptr);
+    type("甲", Qt::Key_Tab);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->field().name, "p4f2");
+    QTest::keyClick(editor()->input(), Qt::Key_Escape);
+    EXPECT_EQ(value("p4f1"), QStringLiteral("甲"));
+
+    // Ctrl+Tab is not Tab; modes without fields leave Tab alone.
+    const QUuid revision = workspace->revision();
+    QTest::keyClick(&surface(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(editor(), nullptr);
+    workspace->setMode(Mode::annotate);
+    surface().setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(&surface(), Qt::Key_Tab);
+    EXPECT_EQ(editor(), nullptr);
+    workspace->setMode(Mode::read);
+    surface().setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(&surface(), Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_NE(editor(), nullptr) << "read mode fills fields too";
+    EXPECT_EQ(editor()->field().name, "p4f2");
+    QTest::keyClick(editor()->input(), Qt::Key_Escape);
+    EXPECT_EQ(workspace->revision(), revision);
+
+    // A document without text fields: Tab opens nothing and changes nothing; the page and
+    // its keys stay as they were.
+    openForm(test::fieldsOnPages({0, 0}));
+    const QUuid blank = workspace->revision();
+    surface().setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(&surface(), Qt::Key_Tab);
+    QTest::keyClick(&surface(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_EQ(workspace->pageIndex(), 0);
+    EXPECT_EQ(workspace->revision(), blank);
+    surface().setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(&surface(), Qt::Key_Right);
+    EXPECT_EQ(workspace->pageIndex(), 1);
+}
+
+// Where a page point of a page turned by rotation (clockwise, as shown) lies on the unturned
+// page of the shown size, y up: the page seen turned.
+QPointF turnedPoint(const QPointF& p, int rotation, const QSizeF& page)
+{
+    switch (rotation) {
+    case 90:
+        return {p.y(), page.width() - p.x()};
+    case 180:
+        return {page.width() - p.x(), page.height() - p.y()};
+    case 270:
+        return {page.height() - p.y(), p.x()};
+    default:
+        return p;
+    }
+}
+
+TEST_F(FormFillerTest, EditorOnATurnedFieldLiesOverItAndTypesAlongItsText)
+{
+    struct Case {
+        bool turnedPages;  // turnedPageForm, else rotatedFieldForm (upright page)
+        int page;
+        const char* field;
+        int pageRotation;    // /Rotate
+        int widgetRotation;  // /MK /R
+        double zoom;
+    };
+    const Case cases[] = {
+        {true, 1, "page90", 90, 0, 1.0},     // text runs down the screen
+        {true, 1, "page90", 90, 0, 2.0},
+        {true, 2, "page180", 180, 0, 1.5},   // upside down
+        {true, 3, "page270", 270, 0, 1.0},   // up the screen
+        {true, 3, "page270", 270, 0, 0.75},
+        {true, 1, "screen90", 90, 90, 1.0},  // turned with its page: upright on screen
+        {true, 3, "screen270", 270, 270, 2.0},
+        {false, 0, "text90", 0, 90, 1.0},    // a turned widget on an upright page
+        {false, 0, "text90", 0, 90, 2.0},
+        {false, 0, "text270", 0, 270, 1.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " at " + std::to_string(c.zoom));
+        openForm(c.turnedPages ? test::turnedPageForm() : test::rotatedFieldForm());
+        workspace->setPageIndex(c.page);
+        workspace->setZoom(c.zoom);
+        ASSERT_DOUBLE_EQ(surface().state()->scale, c.zoom);
+        const QRectF b = bounds(QString::fromLatin1(c.field));
+        workspace->go(c.page, b);  // the field in view
+        clickField(QString::fromLatin1(c.field));
+        ASSERT_NE(editor(), nullptr);
+        EXPECT_EQ(editor()->field().name, QString::fromLatin1(c.field));
+        EXPECT_TRUE(editor()->input()->hasFocus());
+
+        // The field's rectangle on screen, from the page turned by hand: page points times the
+        // zoom, less the shown part's offset, y down.
+        const PaperPresentation& state = *surface().state();
+        const QSizeF page = workspace->current()->boundsForBox(PDFBox::Crop).size();
+        const QPointF a = turnedPoint(b.topLeft(), c.pageRotation, page) * c.zoom;
+        const QPointF z = turnedPoint(b.bottomRight(), c.pageRotation, page) * c.zoom;
+        const auto toWidget = [&](const QPointF& p) {
+            return QPointF(p.x() - state.viewport.x(), surface().height() - (p.y() - state.viewport.y()));
+        };
+        const QRectF field = QRectF(toWidget(a), toWidget(z)).normalized();
+        const QRect g = editor()->geometry();
+        EXPECT_NEAR(g.left(), field.left(), 1);
+        EXPECT_NEAR(g.top(), field.top(), 1);
+        EXPECT_NEAR(g.width(), field.width(), 1);
+        EXPECT_NEAR(g.height(), field.height(), 1);
+
+        // The text editor covers the field, turned so that its text starts at the corner where
+        // the field's text starts and runs the way the field's text is drawn: the widget's
+        // anticlockwise turn less the page's clockwise one.
+        const int turn = ((c.pageRotation - c.widgetRotation) % 360 + 360) % 360;
+        EXPECT_EQ(editor()->turn(), turn);
+        const QPolygonF outline = editor()->inputOutline().translated(QPointF(g.topLeft()));
+        const QRectF covered = outline.boundingRect();
+        EXPECT_NEAR(covered.left(), field.left(), 1);
+        EXPECT_NEAR(covered.top(), field.top(), 1);
+        EXPECT_NEAR(covered.width(), field.width(), 1);
+        EXPECT_NEAR(covered.height(), field.height(), 1);
+        const QPointF starts[] = {field.topLeft(), field.topRight(), field.bottomRight(), field.bottomLeft()};
+        const QPointF start = starts[turn / 90];
+        EXPECT_NEAR(outline[0].x(), start.x(), 1);
+        EXPECT_NEAR(outline[0].y(), start.y(), 1);
+        const QPointF runs = outline[1] - outline[0];
+        const QPointF ways[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+        const QPointF way = ways[turn / 90];
+        EXPECT_GT(runs.x() * way.x() + runs.y() * way.y(), 0.9 * std::hypot(runs.x(), runs.y()))
+            << "the text runs " << runs.x() << ", " << runs.y();
+        EXPECT_NEAR(editor()->input()->font().pixelSize(), 12 * c.zoom, 1);
+
+        // Typing and an input method reach the field through whatever holds the keyboard.
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("No. "));
+        testing::composeChinese(QApplication::focusWidget());
+        EXPECT_EQ(editor()->text(), QStringLiteral("No. 张三"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(editor(), nullptr);
+        EXPECT_EQ(value(QString::fromLatin1(c.field)), QStringLiteral("No. 张三"));
+        EXPECT_TRUE(surface().hasFocus());
+    }
+}
+
+TEST_F(FormFillerTest, TurnedEditorFollowsZoomCommitsOnClickElsewhereAndTabsOn)
+{
+    openForm(test::turnedPageForm());
+    workspace->setPageIndex(1);
+    workspace->setZoom(1.0);
+    clickField("page90");
+    ASSERT_NE(editor(), nullptr);
+    ASSERT_EQ(editor()->turn(), 90);
+    type("abc");
+
+    // Zooming lays it over the field again, still turned: tall and narrow like the field.
+    workspace->setZoom(1.5);
+    ASSERT_NE(editor(), nullptr);
+    const QRectF shown = surface().pageToWidget().mapRect(bounds("page90"));
+    EXPECT_NEAR(editor()->width(), shown.width(), 1);
+    EXPECT_NEAR(editor()->height(), shown.height(), 1);
+    EXPECT_NEAR(editor()->inputOutline().boundingRect().height(), shown.height(), 1);
+    EXPECT_EQ(editor()->text(), "abc");
+
+    // Tab commits it and goes on to the next field of the page (upright on screen).
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->field().name, "screen90");
+    EXPECT_EQ(editor()->turn(), 0);
+    EXPECT_EQ(value("page90"), "abc");
+
+    // Shift+Tab back into the turned one, then a click beside it commits.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(editor()->field().name, "page90");
+    EXPECT_TRUE(editor()->input()->hasFocus());
+    type("xyz");
+    QTest::mouseClick(&surface(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_EQ(value("page90"), "xyz");
+
+    // Escape cancels it.
+    clickField("page90");
+    type("no");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(editor(), nullptr);
+    EXPECT_EQ(value("page90"), "xyz");
 }
 
 // The page's pixels over a field, drawn at twice its size.
