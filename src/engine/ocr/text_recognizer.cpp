@@ -126,6 +126,21 @@ PageLayout pageLayout(tesseract::TessBaseAPI& api)
     return page;
 }
 
+// Full-width punctuation of Chinese text (，。、；：！？ and the like): between words of a line
+// it is the text's own punctuation, which the recogniser often reads with little confidence
+// when it stands as a word of its own; specks come out as such marks at most at a line's ends.
+bool isChinesePunctuation(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= 0x3000 && u <= 0x303F) || (u >= 0xFF00 && u <= 0xFF0F)
+              || (u >= 0xFF1A && u <= 0xFF20))) {
+            return false;
+        }
+    }
+    return !text.isEmpty();
+}
+
 bool hasLetterOrNumber(const QString& text)
 {
     for (const QChar c : text) {
@@ -238,15 +253,20 @@ std::vector<Reading> readImage(tesseract::TessBaseAPI& api, const Placement& pla
         } else {
             line.baselineLeft = line.baselineRight = line.box.bottom();
         }
-        // Words of this line: the iterator walks words until the line's last one.
+        // Words of this line: the iterator walks words until the line's last one. Chinese
+        // punctuation read with little confidence is kept between words, dropped at the ends.
+        std::vector<bool> unsurePunctuation;
         while (true) {
             if (!it->Empty(tesseract::RIL_WORD)) {
                 QString text = textAt(*it, tesseract::RIL_WORD);
                 const QRectF box = boxAt(*it, tesseract::RIL_WORD, place);
-                const bool noise = !hasLetterOrNumber(text)
-                                   && it->Confidence(tesseract::RIL_WORD) < kMinimumSymbolConfidence;
-                if (!text.isEmpty() && !noise && box.width() > 0 && box.height() > 0) {
+                const bool unsure = !hasLetterOrNumber(text)
+                                    && it->Confidence(tesseract::RIL_WORD) < kMinimumSymbolConfidence;
+                const bool punctuation = isChinesePunctuation(text);
+                if (!text.isEmpty() && (!unsure || punctuation) && box.width() > 0
+                    && box.height() > 0) {
                     line.words.push_back({std::move(text), box});
+                    unsurePunctuation.push_back(unsure);
                 }
             }
             if (it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD)) {
@@ -256,6 +276,15 @@ std::vector<Reading> readImage(tesseract::TessBaseAPI& api, const Placement& pla
                 break;
             }
         }
+        while (!unsurePunctuation.empty() && unsurePunctuation.back()) {
+            unsurePunctuation.pop_back();
+            line.words.pop_back();
+        }
+        std::size_t leading = 0;
+        while (leading < unsurePunctuation.size() && unsurePunctuation[leading]) {
+            ++leading;
+        }
+        line.words.erase(line.words.begin(), line.words.begin() + std::ptrdiff_t(leading));
         if (!line.words.empty() && line.box.width() > 0 && line.box.height() > 0) {
             readings.push_back(std::move(reading));
         }
