@@ -1,8 +1,13 @@
 #include "engine/ocr/page_script.h"
 
+#include <utility>
+
 namespace quor::ocr {
 
-bool readsAsChinese(const QString& sample)
+namespace {
+
+// Chinese characters and Latin letters in text.
+std::pair<qsizetype, qsizetype> hanAndLatin(const QString& sample)
 {
     qsizetype han = 0;
     qsizetype latin = 0;
@@ -24,7 +29,21 @@ bool readsAsChinese(const QString& sample)
             break;
         }
     }
+    return {han, latin};
+}
+
+}  // namespace
+
+bool readsAsChinese(const QString& sample)
+{
+    const auto [han, latin] = hanAndLatin(sample);
     return han > 0 && 3 * han >= latin;
+}
+
+bool readsAsLatin(const QString& text)
+{
+    const auto [han, latin] = hanAndLatin(text);
+    return latin > 0 && 3 * han < latin;
 }
 
 }  // namespace quor::ocr

@@ -14,4 +14,8 @@ namespace quor::ocr {
 // Latin letters, or with no letters at all, does not.
 bool readsAsChinese(const QString& sample);
 
+// True when text holds Latin letters and does not read as Chinese: a line of English among
+// Chinese ones.
+bool readsAsLatin(const QString& text);
+
 }  // namespace quor::ocr

@@ -441,6 +441,39 @@ Reading joined(std::vector<Reading> pieces)
     return row;
 }
 
+// The line in box of page, read on its own by api from the page at scale; an empty reading
+// unless it comes out as one line.
+Reading readLine(tesseract::TessBaseAPI& api, const QImage& page, const QRectF& box, double scale,
+                 int dpi, const std::stop_token& stop)
+{
+    const double margin = 0.25 * box.height();
+    const QRect part = box.adjusted(-2 * margin, -margin, 2 * margin, margin)
+                           .toAlignedRect()
+                           .intersected(page.rect());
+    const QImage piece = part.isEmpty() ? QImage()
+                         : scale < 1    ? scaledPart(page, part, scale)
+                                        : page.copy(part);
+    if (piece.isNull()) {
+        return {};
+    }
+    api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    api.SetImage(piece.constBits(), piece.width(), piece.height(), 1, int(piece.bytesPerLine()));
+    api.SetSourceResolution(std::max(1, int(std::lround(dpi * scale))));
+    std::vector<Reading> again =
+        readImage(api, Placement{scale, double(part.left()), double(part.top())}, stop);
+    return again.size() == 1 ? std::move(again.front()) : Reading{};
+}
+
+// The line's words as one string.
+QString lineText(const RecognisedLine& line)
+{
+    QString text;
+    for (const RecognisedWord& word : line.words) {
+        text += word.text;
+    }
+    return text;
+}
+
 // The text at the start of the page's longest lines (at most kSampleLines), each read on its
 // own from the page at scale.
 QString sampleText(tesseract::TessBaseAPI& api, const QImage& page, const PageLayout& layout,
@@ -637,10 +670,24 @@ std::vector<RecognisedLine> TextRecognizer::recognise(const unsigned char* gray,
                 }
             }
         }
+        // A line of Latin text on a page of Chinese is read again with the Latin model: the
+        // Chinese model runs English words together and mistakes letters. The more confident
+        // reading wins, so Chinese that was misread as letters is not read as English.
+        if (&api == chinese_.get() && !stop.stop_requested() && !line.line.words.empty()
+            && readsAsLatin(lineText(line.line))) {
+            Reading latinLine = readLine(latin(), page, line.line.box, place.scale, dpi, stop);
+            if (!latinLine.line.words.empty() && latinLine.confidence > line.confidence) {
+                line = std::move(latinLine);
+            }
+            api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+        }
         reread.push_back(std::move(line));
     }
     readings = std::move(reread);
     api.Clear();
+    if (latin_) {
+        latin_->Clear();
+    }
     if (stop.stop_requested()) {
         return lines;
     }
