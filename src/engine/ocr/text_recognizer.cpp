@@ -1,5 +1,7 @@
 #include "engine/ocr/text_recognizer.h"
 
+#include "engine/ocr/page_script.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -22,7 +24,22 @@ namespace quor::ocr {
 
 namespace {
 
-constexpr const char* kLanguages = "chi_sim+eng";
+// A page is read with one of two models. Chinese pages use the Chinese model alone, which
+// also reads the Latin names, numbers and abbreviations among Chinese text. Given two
+// languages, Tesseract reads every line it is not sure of once more with the second one, and
+// on Chinese text that is nearly every line: the English model's second reading of each line
+// cost about 40 % of the recognition and did not change one character on the Chinese test
+// scans. Pages of Latin text use English first with Chinese behind it for the words English
+// cannot read; that model is loaded on the first such page.
+constexpr const char* kChinese = "chi_sim";
+constexpr const char* kLatin = "eng+chi_sim";
+
+// The page's script is judged from this many of its longest lines, read by the Chinese model,
+// each at most kSampleWidthPerHeight times its height long: about twenty Chinese characters
+// or thirty Latin letters. A line read on its own costs about twice its share of a page read
+// whole, so the sample is kept short.
+constexpr std::size_t kSampleLines = 2;
+constexpr int kSampleWidthPerHeight = 20;
 
 // Specks, rules and scanner edges come out as stray punctuation recognised with little
 // confidence (0..100); such words without any letter or digit are dropped. Words with letters
@@ -57,11 +74,19 @@ constexpr int kInkPixels = 3;
 constexpr double kInkGapPerHeight = 0.6;
 constexpr double kInkSlackPerHeight = 0.5;
 
-// The typical height of the text lines the page's layout shows, or 0 when it has none: the
-// median weighted by line width, so that the fragments a layout of large type breaks into
-// (single glyphs, parts of glyphs) do not outweigh the lines of text.
-double typicalLineHeight(tesseract::TessBaseAPI& api)
+// The text lines of a page's layout: their boxes (in the recognised image's pixels) and
+// their typical height, 0 when there are none.
+struct PageLayout {
+    double lineHeight = 0;
+    std::vector<QRect> lines;
+};
+
+// The page's layout. The typical line height is the median weighted by line width, so that
+// the fragments a layout of large type breaks into (single glyphs, parts of glyphs) do not
+// outweigh the lines of text.
+PageLayout pageLayout(tesseract::TessBaseAPI& api)
 {
+    PageLayout page;
     std::unique_ptr<tesseract::PageIterator> layout(api.AnalyseLayout());
     std::vector<std::pair<int, int>> lines;  // height, width
     long long total = 0;
@@ -84,6 +109,7 @@ double typicalLineHeight(tesseract::TessBaseAPI& api)
                                            * (right - left)));
                 }
                 lines.emplace_back(std::max(1, bottom - top - rise), right - left);
+                page.lines.emplace_back(QPoint(left, top), QPoint(right - 1, bottom - 1));
                 total += right - left;
             }
         } while (layout->Next(tesseract::RIL_TEXTLINE));
@@ -93,10 +119,26 @@ double typicalLineHeight(tesseract::TessBaseAPI& api)
     for (const auto& [height, lineWidth] : lines) {
         width += lineWidth;
         if (2 * width >= total) {
-            return height;
+            page.lineHeight = height;
+            break;
         }
     }
-    return 0;
+    return page;
+}
+
+// Full-width punctuation of Chinese text (，。、；：！？ and the like): between words of a line
+// it is the text's own punctuation, which the recogniser often reads with little confidence
+// when it stands as a word of its own; specks come out as such marks at most at a line's ends.
+bool isChinesePunctuation(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (!((u >= 0x3000 && u <= 0x303F) || (u >= 0xFF00 && u <= 0xFF0F)
+              || (u >= 0xFF1A && u <= 0xFF20))) {
+            return false;
+        }
+    }
+    return !text.isEmpty();
 }
 
 bool hasLetterOrNumber(const QString& text)
@@ -211,15 +253,20 @@ std::vector<Reading> readImage(tesseract::TessBaseAPI& api, const Placement& pla
         } else {
             line.baselineLeft = line.baselineRight = line.box.bottom();
         }
-        // Words of this line: the iterator walks words until the line's last one.
+        // Words of this line: the iterator walks words until the line's last one. Chinese
+        // punctuation read with little confidence is kept between words, dropped at the ends.
+        std::vector<bool> unsurePunctuation;
         while (true) {
             if (!it->Empty(tesseract::RIL_WORD)) {
                 QString text = textAt(*it, tesseract::RIL_WORD);
                 const QRectF box = boxAt(*it, tesseract::RIL_WORD, place);
-                const bool noise = !hasLetterOrNumber(text)
-                                   && it->Confidence(tesseract::RIL_WORD) < kMinimumSymbolConfidence;
-                if (!text.isEmpty() && !noise && box.width() > 0 && box.height() > 0) {
+                const bool unsure = !hasLetterOrNumber(text)
+                                    && it->Confidence(tesseract::RIL_WORD) < kMinimumSymbolConfidence;
+                const bool punctuation = isChinesePunctuation(text);
+                if (!text.isEmpty() && (!unsure || punctuation) && box.width() > 0
+                    && box.height() > 0) {
                     line.words.push_back({std::move(text), box});
+                    unsurePunctuation.push_back(unsure);
                 }
             }
             if (it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD)) {
@@ -229,6 +276,15 @@ std::vector<Reading> readImage(tesseract::TessBaseAPI& api, const Placement& pla
                 break;
             }
         }
+        while (!unsurePunctuation.empty() && unsurePunctuation.back()) {
+            unsurePunctuation.pop_back();
+            line.words.pop_back();
+        }
+        std::size_t leading = 0;
+        while (leading < unsurePunctuation.size() && unsurePunctuation[leading]) {
+            ++leading;
+        }
+        line.words.erase(line.words.begin(), line.words.begin() + std::ptrdiff_t(leading));
         if (!line.words.empty() && line.box.width() > 0 && line.box.height() > 0) {
             readings.push_back(std::move(reading));
         }
@@ -385,6 +441,90 @@ Reading joined(std::vector<Reading> pieces)
     return row;
 }
 
+// The line in box of page, read on its own by api from the page at scale; an empty reading
+// unless it comes out as one line.
+Reading readLine(tesseract::TessBaseAPI& api, const QImage& page, const QRectF& box, double scale,
+                 int dpi, const std::stop_token& stop)
+{
+    const double margin = 0.25 * box.height();
+    const QRect part = box.adjusted(-2 * margin, -margin, 2 * margin, margin)
+                           .toAlignedRect()
+                           .intersected(page.rect());
+    const QImage piece = part.isEmpty() ? QImage()
+                         : scale < 1    ? scaledPart(page, part, scale)
+                                        : page.copy(part);
+    if (piece.isNull()) {
+        return {};
+    }
+    api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    api.SetImage(piece.constBits(), piece.width(), piece.height(), 1, int(piece.bytesPerLine()));
+    api.SetSourceResolution(std::max(1, int(std::lround(dpi * scale))));
+    std::vector<Reading> again =
+        readImage(api, Placement{scale, double(part.left()), double(part.top())}, stop);
+    return again.size() == 1 ? std::move(again.front()) : Reading{};
+}
+
+// The line's words as one string.
+QString lineText(const RecognisedLine& line)
+{
+    QString text;
+    for (const RecognisedWord& word : line.words) {
+        text += word.text;
+    }
+    return text;
+}
+
+// The text at the start of the page's longest lines (at most kSampleLines), each read on its
+// own from the page at scale.
+QString sampleText(tesseract::TessBaseAPI& api, const QImage& page, const PageLayout& layout,
+                   double scale, int dpi, const std::stop_token& stop)
+{
+    std::vector<QRect> lines = layout.lines;
+    const std::size_t count = std::min(kSampleLines, lines.size());
+    std::partial_sort(lines.begin(), lines.begin() + std::ptrdiff_t(count), lines.end(),
+                      [](const QRect& a, const QRect& b) { return a.width() > b.width(); });
+    QString text;
+    api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    for (std::size_t k = 0; k < count && !stop.stop_requested(); ++k) {
+        QRect line = lines[k];
+        line.setWidth(std::min(line.width(), kSampleWidthPerHeight * line.height()));
+        const int margin = std::max(2, line.height() / 4);
+        const QRect part = line.adjusted(-margin, -margin, margin, margin).intersected(page.rect());
+        const QImage piece = scale < 1 ? scaledPart(page, part, scale) : page.copy(part);
+        if (piece.isNull()) {
+            continue;
+        }
+        api.SetImage(piece.constBits(), piece.width(), piece.height(), 1, int(piece.bytesPerLine()));
+        api.SetSourceResolution(std::max(1, int(std::lround(dpi * scale))));
+        for (const Reading& reading : readImage(api, Placement{}, stop)) {
+            for (const RecognisedWord& word : reading.line.words) {
+                text += word.text;
+            }
+        }
+    }
+    api.SetPageSegMode(tesseract::PSM_AUTO);
+    return text;
+}
+
+// A recogniser for languages, set up for scans; null when the language data cannot be loaded.
+std::unique_ptr<tesseract::TessBaseAPI> loadRecognizer(const char* languages)
+{
+    auto api = std::make_unique<tesseract::TessBaseAPI>();
+    const QByteArray path = tessdataDirectory().toUtf8();
+    if (api->Init(path.isEmpty() ? nullptr : path.constData(), languages, tesseract::OEM_LSTM_ONLY)
+        != 0) {
+        api->End();
+        return nullptr;
+    }
+    api->SetPageSegMode(tesseract::PSM_AUTO);
+    // Tesseract reports its estimates on stderr; none of it is for the user.
+    api->SetVariable("debug_file", "/dev/null");
+    // A line read with little confidence is otherwise read once more as white on black; scans
+    // are dark on light, and the second reading costs about a tenth of the time.
+    api->SetVariable("tessedit_do_invert", "0");
+    return api;
+}
+
 }  // namespace
 
 QString tessdataDirectory()
@@ -406,26 +546,28 @@ QString tessdataDirectory()
     return {};
 }
 
-TextRecognizer::TextRecognizer() : api_(std::make_unique<tesseract::TessBaseAPI>())
+TextRecognizer::TextRecognizer() : chinese_(loadRecognizer(kChinese))
 {
-    const QByteArray path = tessdataDirectory().toUtf8();
-    if (api_->Init(path.isEmpty() ? nullptr : path.constData(), kLanguages,
-                   tesseract::OEM_LSTM_ONLY)
-        != 0) {
-        api_->End();
+    if (!chinese_) {
         throw std::runtime_error("text recognition data could not be loaded");
     }
-    api_->SetPageSegMode(tesseract::PSM_AUTO);
-    // Tesseract reports its estimates on stderr; none of it is for the user.
-    api_->SetVariable("debug_file", "/dev/null");
-    // A line read with little confidence is otherwise read once more as white on black; scans
-    // are dark on light, and the second reading costs about a tenth of the time.
-    api_->SetVariable("tessedit_do_invert", "0");
 }
 
 TextRecognizer::~TextRecognizer()
 {
-    api_->End();
+    if (latin_) {
+        latin_->End();
+    }
+    chinese_->End();
+}
+
+tesseract::TessBaseAPI& TextRecognizer::latin()
+{
+    if (!latin_ && !latinFailed_) {
+        latin_ = loadRecognizer(kLatin);
+        latinFailed_ = !latin_;
+    }
+    return latin_ ? *latin_ : *chinese_;
 }
 
 std::vector<RecognisedLine> TextRecognizer::recognise(const unsigned char* gray, int width,
@@ -438,29 +580,41 @@ std::vector<RecognisedLine> TextRecognizer::recognise(const unsigned char* gray,
     }
     keepOpenMPSerial();
     const QImage page(gray, width, height, stride, QImage::Format_Grayscale8);
-    api_->SetPageSegMode(tesseract::PSM_AUTO);
-    api_->SetImage(gray, width, height, 1, stride);
-    api_->SetSourceResolution(dpi);
-    // Large type is read from a smaller copy of the page; otherwise the layout found here is
-    // reused by the recognition.
+    chinese_->SetPageSegMode(tesseract::PSM_AUTO);
+    chinese_->SetImage(gray, width, height, 1, stride);
+    chinese_->SetSourceResolution(dpi);
+    // Large type is read from a smaller copy of the page.
+    const PageLayout layout = pageLayout(*chinese_);
     Placement place;
-    const double lineHeight = typicalLineHeight(*api_);
-    if (lineHeight > kLargeLineHeight) {
-        const double scale = kTargetLineHeight / lineHeight;
-        const QImage smaller = scaledPart(page, page.rect(), scale);
+    QImage smaller;
+    if (layout.lineHeight > kLargeLineHeight) {
+        const double scale = kTargetLineHeight / layout.lineHeight;
+        smaller = scaledPart(page, page.rect(), scale);
         if (!smaller.isNull()) {
             place.scale = scale;
-            api_->SetImage(smaller.constBits(), smaller.width(), smaller.height(), 1,
-                           int(smaller.bytesPerLine()));
-            api_->SetSourceResolution(std::max(1, int(std::lround(dpi * scale))));
         }
     }
-    std::vector<Reading> readings = readImage(*api_, place, stop);
+    tesseract::TessBaseAPI& api =
+        readsAsChinese(sampleText(*chinese_, page, layout, place.scale, dpi, stop)) ? *chinese_
+                                                                                   : latin();
+    if (&api != chinese_.get()) {
+        chinese_->Clear();
+    }
+    api.SetPageSegMode(tesseract::PSM_AUTO);
+    if (place.scale < 1) {
+        api.SetImage(smaller.constBits(), smaller.width(), smaller.height(), 1,
+                     int(smaller.bytesPerLine()));
+        api.SetSourceResolution(std::max(1, int(std::lround(dpi * place.scale))));
+    } else {
+        api.SetImage(gray, width, height, 1, stride);
+        api.SetSourceResolution(dpi);
+    }
+    std::vector<Reading> readings = readImage(api, place, stop);
 
     // A row the layout split into pieces becomes one line again; the pieces of large type the
     // recogniser is unsure of are read again on their own, at a few smaller sizes, and the
     // most confident reading wins.
-    api_->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
     std::vector<bool> taken(readings.size(), false);
     std::vector<Reading> reread;
     for (std::size_t first = 0; first < readings.size(); ++first) {
@@ -491,7 +645,7 @@ std::vector<RecognisedLine> TextRecognizer::recognise(const unsigned char* gray,
                 weighted += piece.confidence * piece.line.box.width();
                 widths += piece.line.box.width();
             }
-            Reading better = readAgain(*api_, page, span, height, dpi,
+            Reading better = readAgain(api, page, span, height, dpi,
                                        widths > 0 ? float(weighted / widths) : 0, stop);
             if (!better.line.words.empty()) {
                 pieces.push_back(std::move(better));
@@ -510,16 +664,30 @@ std::vector<RecognisedLine> TextRecognizer::recognise(const unsigned char* gray,
             const QRectF inked = withInkBeside(page, line.line.box, height);
             if (inked != line.line.box) {
                 Reading longer =
-                    readAgain(*api_, page, inked, height, dpi, kUnsureConfidence, stop);
+                    readAgain(api, page, inked, height, dpi, kUnsureConfidence, stop);
                 if (characters(longer.line) > characters(line.line)) {
                     line = std::move(longer);
                 }
             }
         }
+        // A line of Latin text on a page of Chinese is read again with the Latin model: the
+        // Chinese model runs English words together and mistakes letters. The more confident
+        // reading wins, so Chinese that was misread as letters is not read as English.
+        if (&api == chinese_.get() && !stop.stop_requested() && !line.line.words.empty()
+            && readsAsLatin(lineText(line.line))) {
+            Reading latinLine = readLine(latin(), page, line.line.box, place.scale, dpi, stop);
+            if (!latinLine.line.words.empty() && latinLine.confidence > line.confidence) {
+                line = std::move(latinLine);
+            }
+            api.SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+        }
         reread.push_back(std::move(line));
     }
     readings = std::move(reread);
-    api_->Clear();
+    api.Clear();
+    if (latin_) {
+        latin_->Clear();
+    }
     if (stop.stop_requested()) {
         return lines;
     }

@@ -1,8 +1,9 @@
 // TextRecognizer: recognises printed Chinese and English text in a grayscale page image with
-// Tesseract ("chi_sim+eng"), giving lines of words with their boxes.
+// Tesseract, giving lines of words with their boxes. A page of Chinese is read with the
+// Chinese model alone, a page of Latin text with English and Chinese.
 //
 // Coordinates: image pixels, origin top left, y down.
-// Ownership and threading: one recognizer owns one Tesseract instance, which is not
+// Ownership and threading: one recognizer owns its Tesseract instances, which are not
 // thread-safe; use one recognizer per thread and call recognise() from that thread only.
 // Errors: the constructor throws std::runtime_error when the language data cannot be loaded;
 // recognise() gives an empty result when recognition fails or is stopped.
@@ -55,7 +56,13 @@ public:
                                           int stride, int dpi, std::stop_token stop = {});
 
 private:
-    std::unique_ptr<tesseract::TessBaseAPI> api_;
+    // The recogniser for pages of Latin text, loaded on the first such page; the Chinese one
+    // when it cannot be loaded.
+    tesseract::TessBaseAPI& latin();
+
+    std::unique_ptr<tesseract::TessBaseAPI> chinese_;
+    std::unique_ptr<tesseract::TessBaseAPI> latin_;
+    bool latinFailed_ = false;
 };
 
 }  // namespace quor::ocr
