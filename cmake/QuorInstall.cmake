@@ -1,6 +1,7 @@
 # What `make install` puts where, and the Debian package CPack builds from it.
 #   <prefix>/bin/quor, quor-cli
-#   <prefix>/lib/quor/              quor-recognizer.so, quor-heif.so (loaded when needed)
+#   <prefix>/lib/quor/              quor-recognizer.so, quor-heif.so (loaded when needed),
+#                                   quor-cli-full (quor-cli's picture commands, run by quor-cli)
 #   <prefix>/share/quor/            FieldGuide.pdf and Quor.svg (found from the program's folder)
 #   <prefix>/share/applications/    quor.desktop
 #   <prefix>/share/metainfo/        app.quor.Quor.metainfo.xml
@@ -19,6 +20,8 @@ install(TARGETS quor quor-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The modules loaded on demand (text recognition, HEIF pictures): the programs look in
 # ../lib/quor from their own folder, so this is "lib", never a multiarch library folder.
 install(TARGETS quor_recognizer quor_heif LIBRARY DESTINATION lib/quor)
+# quor-cli starts the full program from the same place (cli/full_program.h).
+install(TARGETS quor-cli-full RUNTIME DESTINATION lib/quor)
 install(FILES ${QUOR_RESOURCES_DIR}/FieldGuide.pdf ${QUOR_RESOURCES_DIR}/Quor.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/quor)
 install(FILES ${QUOR_RESOURCES_DIR}/desktop/quor.desktop

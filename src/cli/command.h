@@ -25,6 +25,8 @@ struct Command {
     const char* summary;   // one line in the general help
     const char* details;   // the body of the command's help
     std::vector<OptionSpec> options;
+    // Null in the light program for the commands that draw pictures: it hands those on to
+    // the full program (cli/full_program.h), which has every entry point.
     int (*run)(const Arguments& args, const CommandContext& context);
 };
 

@@ -21,6 +21,8 @@ TEST(DefaultAppearance, ReadsFontSizeAndColourInTheirCommonForms)
         {"/Cour 10 Tf 0 0 0 1 k", "Cour", 10, QColor(0, 0, 0)},
         {"/PingFangSC-Regular 15 Tf 0.784314 0 0 rg", "PingFangSC-Regular", 15, QColor(200, 0, 0)},
         {"/TiRo 0 Tf", "TiRo", 0, QColor()},
+        // A colour operator with too few operands leaves the last complete colour.
+        {"/Helv 12 Tf 1 0 0 rg 0.5 k", "Helv", 12, QColor(255, 0, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -29,9 +31,13 @@ TEST(DefaultAppearance, ReadsFontSizeAndColourInTheirCommonForms)
         EXPECT_EQ(parsed->font, c.font);
         EXPECT_DOUBLE_EQ(parsed->size, c.size);
         EXPECT_EQ(parsed->color, c.color);
+        // The size alone (read for every form field) agrees with the full reading.
+        EXPECT_EQ(defaultAppearanceFontSize(c.text), std::optional<double>(c.size));
     }
-    EXPECT_FALSE(parseDefaultAppearance("").has_value());
-    EXPECT_FALSE(parseDefaultAppearance("1 0 0 rg").has_value());
+    for (const QByteArray& noFont : {QByteArray(""), QByteArray("1 0 0 rg"), QByteArray("12 Tf")}) {
+        EXPECT_FALSE(parseDefaultAppearance(noFont).has_value()) << noFont.toStdString();
+        EXPECT_FALSE(defaultAppearanceFontSize(noFont).has_value()) << noFont.toStdString();
+    }
 }
 
 TEST(DefaultAppearance, WrittenStringsReadBackTheSame)

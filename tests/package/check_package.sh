@@ -28,7 +28,8 @@ grep -q "fcitx5-frontend-qt6" <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "Rec
 
 root="$work/root"
 dpkg -x "$deb" "$root"
-for file in usr/bin/quor usr/bin/quor-cli usr/lib/quor/quor-recognizer.so usr/lib/quor/quor-heif.so \
+for file in usr/bin/quor usr/bin/quor-cli usr/lib/quor/quor-cli-full \
+            usr/lib/quor/quor-recognizer.so usr/lib/quor/quor-heif.so \
             usr/share/quor/FieldGuide.pdf usr/share/quor/Quor.svg \
             usr/share/applications/quor.desktop \
             usr/share/metainfo/app.quor.Quor.metainfo.xml \
@@ -38,12 +39,16 @@ for file in usr/bin/quor usr/bin/quor-cli usr/lib/quor/quor-recognizer.so usr/li
             usr/share/man/man1/quor-cli.1.gz; do
   [ -f "$root/$file" ] || fail "missing /$file"
 done
-[ -x "$root/usr/bin/quor" ] && [ -x "$root/usr/bin/quor-cli" ] || fail "programs are not executable"
+[ -x "$root/usr/bin/quor" ] && [ -x "$root/usr/bin/quor-cli" ] && [ -x "$root/usr/lib/quor/quor-cli-full" ] \
+  || fail "programs are not executable"
 # Nothing of the build or the tests is shipped.
-unexpected="$(cd "$root" && find . -type f | grep -Ev '^\./usr/(bin/quor(-cli)?|lib/quor/quor-(recognizer|heif)\.so|share/(quor|applications|metainfo|icons/hicolor|man/man1|doc/quor)/)' || true)"
+unexpected="$(cd "$root" && find . -type f | grep -Ev '^\./usr/(bin/quor(-cli)?|lib/quor/quor-cli-full|lib/quor/quor-(recognizer|heif)\.so|share/(quor|applications|metainfo|icons/hicolor|man/man1|doc/quor)/)' || true)"
 [ -z "$unexpected" ] || fail "unexpected files: $unexpected"
 file "$root/usr/bin/quor" | grep -q "stripped" || fail "quor is not an executable"
 file "$root/usr/bin/quor" | grep -q "not stripped" && fail "quor is shipped with its debugging symbols"
+# quor-cli itself starts without Qt Gui; the picture commands run in quor-cli-full.
+readelf -d "$root/usr/bin/quor-cli" | grep -q 'NEEDED.*libQt6Gui' && fail "quor-cli loads Qt Gui at start"
+readelf -d "$root/usr/lib/quor/quor-cli-full" | grep -q 'NEEDED.*libQt6Gui' || fail "quor-cli-full is not the full program"
 python3 - "$root/usr/share/icons/hicolor/48x48/apps/quor.png" <<'PY' || fail "the 48 px icon is not a 48x48 PNG"
 import struct, sys
 data = open(sys.argv[1], 'rb').read(24)

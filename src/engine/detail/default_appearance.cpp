@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include <utility>
 #include <vector>
 
 namespace quor::detail {
@@ -52,10 +53,21 @@ QByteArray number(double value)
 
 }  // namespace
 
-std::optional<DefaultAppearance> parseDefaultAppearance(const QByteArray& text)
-{
-    DefaultAppearance result;
+namespace {
+
+// What the string sets, before any colour is made: the font part alone needs none of Qt Gui
+// (the form field list reads only the size, and quor-cli's light program lists fields).
+struct ScannedAppearance {
+    QString font;
+    double size = 12;
     bool hasFont = false;
+    QByteArray colorOperator;  // "g", "rg" or "k" of the last complete colour; empty for none
+    std::vector<double> colorOperands;
+};
+
+ScannedAppearance scan(const QByteArray& text)
+{
+    ScannedAppearance result;
     QString lastName;
     std::vector<double> numbers;
     const QList<QByteArray> tokens = text.simplified().split(' ');
@@ -81,23 +93,43 @@ std::optional<DefaultAppearance> parseDefaultAppearance(const QByteArray& text)
             if (!v.empty() && !lastName.isEmpty()) {
                 result.font = lastName;
                 result.size = v[0];
-                hasFont = true;
+                result.hasFont = true;
             }
-        } else if (token == "g") {
-            if (auto v = take(1); !v.empty())
-                result.color = QColor::fromRgbF(v[0], v[0], v[0]);
-        } else if (token == "rg") {
-            if (auto v = take(3); !v.empty())
-                result.color = QColor::fromRgbF(v[0], v[1], v[2]);
-        } else if (token == "k") {
-            if (auto v = take(4); !v.empty())
-                result.color = QColor::fromCmykF(v[0], v[1], v[2], v[3]).toRgb();
+        } else if (token == "g" || token == "rg" || token == "k") {
+            if (auto v = take(token == "g" ? 1 : token == "rg" ? 3 : 4); !v.empty()) {
+                result.colorOperator = token;
+                result.colorOperands = std::move(v);
+            }
         }
         numbers.clear();
     }
-    if (!hasFont)
-        return std::nullopt;
     return result;
+}
+
+}  // namespace
+
+std::optional<DefaultAppearance> parseDefaultAppearance(const QByteArray& text)
+{
+    const ScannedAppearance scanned = scan(text);
+    if (!scanned.hasFont)
+        return std::nullopt;
+    DefaultAppearance result;
+    result.font = scanned.font;
+    result.size = scanned.size;
+    const std::vector<double>& v = scanned.colorOperands;
+    if (scanned.colorOperator == "g")
+        result.color = QColor::fromRgbF(v[0], v[0], v[0]);
+    else if (scanned.colorOperator == "rg")
+        result.color = QColor::fromRgbF(v[0], v[1], v[2]);
+    else if (scanned.colorOperator == "k")
+        result.color = QColor::fromCmykF(v[0], v[1], v[2], v[3]).toRgb();
+    return result;
+}
+
+std::optional<double> defaultAppearanceFontSize(const QByteArray& text)
+{
+    const ScannedAppearance scanned = scan(text);
+    return scanned.hasFont ? std::optional<double>(scanned.size) : std::nullopt;
 }
 
 QByteArray formatDefaultAppearance(const DefaultAppearance& appearance)

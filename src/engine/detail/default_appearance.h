@@ -20,6 +20,8 @@ struct DefaultAppearance {
 // Reads the last font (Tf) and fill colour (g, rg or k) the string sets; nullopt when it
 // sets no font.
 std::optional<DefaultAppearance> parseDefaultAppearance(const QByteArray& text);
+// The size of the last font the string sets; nullopt when it sets no font. Makes no colour.
+std::optional<double> defaultAppearanceFontSize(const QByteArray& text);
 // Writes "/<font> <size> Tf <r> <g> <b> rg" (the colour part only for a valid colour).
 QByteArray formatDefaultAppearance(const DefaultAppearance& appearance);
 

@@ -168,8 +168,7 @@ std::vector<WidgetEntry> readWidgets(fz_context* ctx, pdf_document* doc, pdf_obj
         // Most widgets of a page share one appearance string: it is parsed once.
         if (entry.da != lastDa || !lastSize) {
             lastDa = entry.da;
-            const auto parsed = parseDefaultAppearance(entry.da);
-            lastSize = parsed ? parsed->size : 0.0;
+            lastSize = defaultAppearanceFontSize(entry.da).value_or(0.0);
         }
         info.fontSize = *lastSize;
 
