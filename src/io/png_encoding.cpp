@@ -1,5 +1,5 @@
-// ImageEncoding::encodePNG: the PNG file is put together here chunk by chunk (IHDR, pHYs,
-// one IDAT, IEND) and the image data compressed in one call with libdeflate.
+// PNG encoding (ImageEncoding::encodePNG and PngRows): the file is put together chunk by chunk
+// (IHDR, pHYs, one IDAT, IEND) and the rows compressed in one call with libdeflate.
 //
 // Why not libpng with zlib: page pictures are mostly flat paper, and zlib's lazy matching at
 // its default level spends most of an export's CPU time on those runs (about two thirds of
@@ -9,6 +9,7 @@
 #include "io/image_encoding.h"
 
 #include "io/encodable_image.h"
+#include "io/png_rows.h"
 
 #include <libdeflate.h>
 
@@ -18,7 +19,7 @@
 #include <memory>
 #include <new>
 
-namespace quor::ImageEncoding {
+namespace quor {
 
 namespace {
 
@@ -64,6 +65,8 @@ unsigned char* sealChunk(unsigned char* at, const char (&type)[5], std::size_t l
 
 }  // namespace
 
+namespace ImageEncoding {
+
 QByteArray encodePNG(const QImage& source, int dpi)
 {
     if (source.isNull()) {
@@ -71,29 +74,51 @@ QByteArray encodePNG(const QImage& source, int dpi)
     }
     const QImage image = encodable(source);
     const bool gray = image.format() == QImage::Format_Grayscale8;
-    const auto width = static_cast<std::size_t>(image.width());
-    const auto height = static_cast<std::size_t>(image.height());
-    const std::size_t rowBytes = width * (gray ? 1 : 3);
-
-    // The scanlines as PNG stores them before compression: each row led by its filter byte.
-    const std::size_t rawSize = (rowBytes + 1) * height;
-    const std::unique_ptr<unsigned char[]> raw(new (std::nothrow) unsigned char[rawSize]);
-    libdeflate_compressor* compressor = threadCompressor();
-    if (!raw || !compressor) {
+    PngRows rows(image.width(), image.height(), gray);
+    if (rows.isNull()) {
         return {};
     }
-    unsigned char* row = raw.get();
-    for (std::size_t y = 0; y < height; ++y) {
-        *row++ = 0;  // filter type none
-        std::memcpy(row, image.constScanLine(static_cast<int>(y)), rowBytes);
-        row += rowBytes;
+    const auto rowBytes = static_cast<std::size_t>(image.width()) * (gray ? 1 : 3);
+    for (int y = 0; y < image.height(); ++y) {
+        std::memcpy(rows.image().scanLine(y), image.constScanLine(y), rowBytes);
     }
+    return rows.encode(dpi);
+}
 
+}  // namespace ImageEncoding
+
+PngRows::PngRows(int width, int height, bool gray) : gray_(gray)
+{
+    if (width < 1 || height < 1) {
+        return;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * (gray ? 1 : 3);
+    rawSize_ = (rowBytes + 1) * static_cast<std::size_t>(height);
+    raw_.reset(new (std::nothrow) unsigned char[rawSize_]);
+    if (!raw_) {
+        return;
+    }
+    // Filter type 0 (none) before every row; the pixels start one byte in.
+    for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+        raw_[y * (rowBytes + 1)] = 0;
+    }
+    image_ = QImage(raw_.get() + 1, width, height, static_cast<qsizetype>(rowBytes + 1),
+                    gray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+}
+
+QByteArray PngRows::encode(int dpi) const
+{
+    libdeflate_compressor* compressor = threadCompressor();
+    if (isNull() || !compressor) {
+        return {};
+    }
+    const auto width = static_cast<std::uint32_t>(image_.width());
+    const auto height = static_cast<std::uint32_t>(image_.height());
     constexpr unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     constexpr std::size_t headerChunk = 12 + 13;
     constexpr std::size_t densityChunk = 12 + 9;
     constexpr std::size_t endChunk = 12;
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor, rawSize);
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor, rawSize_);
     QByteArray out;
     out.resize(static_cast<qsizetype>(sizeof signature + headerChunk + densityChunk + 12 + bound + endChunk));
     auto* at = reinterpret_cast<unsigned char*>(out.data());
@@ -101,10 +126,10 @@ QByteArray encodePNG(const QImage& source, int dpi)
     at += sizeof signature;
 
     unsigned char* data = at + 8;
-    putBigEndian(data, static_cast<std::uint32_t>(width));
-    putBigEndian(data + 4, static_cast<std::uint32_t>(height));
+    putBigEndian(data, width);
+    putBigEndian(data + 4, height);
     data[8] = 8;                // bits per sample
-    data[9] = gray ? 0 : 2;     // colour type: gray or RGB
+    data[9] = gray_ ? 0 : 2;     // colour type: gray or RGB
     data[10] = 0;               // deflate
     data[11] = 0;               // adaptive filtering (each row's own filter byte)
     data[12] = 0;               // not interlaced
@@ -118,7 +143,7 @@ QByteArray encodePNG(const QImage& source, int dpi)
     data[8] = 1;
     at = sealChunk(at, "pHYs", 9);
 
-    const std::size_t compressed = libdeflate_zlib_compress(compressor, raw.get(), rawSize, at + 8, bound);
+    const std::size_t compressed = libdeflate_zlib_compress(compressor, raw_.get(), rawSize_, at + 8, bound);
     if (compressed == 0 || compressed > kMaximumChunk) {
         return {};
     }
@@ -132,4 +157,5 @@ QByteArray encodePNG(const QImage& source, int dpi)
     return out;
 }
 
-}  // namespace quor::ImageEncoding
+
+}  // namespace quor
