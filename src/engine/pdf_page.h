@@ -79,6 +79,11 @@ public:
     // The displayed crop box drawn at scale (pixels per point), annotations included, on
     // opaque white. RGB888. A null image when the size exceeds maxPixels or drawing fails.
     QImage render(double scale, qint64 maxPixels = 48'000'000) const;
+    // The same drawing into target, which must be an RGB888 image of exactly the size render
+    // gives at scale; its bytes per line may be any, and bytes past a row's pixels are left as
+    // they are. Lets a caller draw into memory laid out for its encoder. False, with target's
+    // pixels unspecified, when the size differs or drawing fails.
+    bool renderInto(QImage& target, double scale) const;
     // A thumbnail fitting size, keeping the aspect ratio of the displayed crop box; in
     // QImage::Format_RGB32, the format screens are painted from.
     QImage thumbnail(const QSizeF& size) const;

@@ -8,6 +8,7 @@
 #include "io/image_encoding.h"
 #include "io/ordered_page_work.h"
 #include "io/paper_error.h"
+#include "io/png_rows.h"
 #include "io/staged_files.h"
 
 #include <QDir>
@@ -87,9 +88,9 @@ QSizeF displayedSize(const PDFPage& page)
     return page.transformForBox(PDFBox::Crop).mapRect(crop).normalized().size();
 }
 
-// The page drawn at scale (pixels per point) on white, annotations included. The pixel size is
-// checked against the limits before anything is allocated.
-QImage rasterize(const PDFPage& page, double scale)
+// The pixel size of the page drawn at scale (pixels per point), checked against the limits
+// before anything is allocated.
+QSize pixelSize(const PDFPage& page, double scale)
 {
     const QSizeF size = displayedSize(page);
     // The small subtraction keeps an exact product (595 x 2 = 1190) from rounding up.
@@ -99,15 +100,31 @@ QImage rasterize(const PDFPage& page, double scale)
         || w * h > double(kMaximumPixels)) {
         fail("页面过大，请降低导出分辨率。");
     }
+    return QSize(static_cast<int>(w), static_cast<int>(h));
+}
+
+// The page drawn at scale on white, annotations included.
+QImage rasterize(const PDFPage& page, double scale)
+{
+    const QSize size = pixelSize(page, scale);
     // The size is within the limits by now: a page that still gives no image failed to draw.
     const QImage image = page.render(scale, kMaximumPixels);
-    if (image.isNull()) {
-        fail("图片导出失败。");
-    }
-    if (image.size() != QSize(static_cast<int>(w), static_cast<int>(h))) {
+    if (image.isNull() || image.size() != size) {
         fail("图片导出失败。");
     }
     return image;
+}
+
+// The page drawn at scale as a PNG file recording dpi. Drawn straight into the rows the PNG
+// compresses, so the picture is not copied on the way.
+QByteArray pagePNG(const PDFPage& page, double scale, int dpi)
+{
+    const QSize size = pixelSize(page, scale);
+    PngRows rows(size.width(), size.height());
+    if (rows.isNull() || !page.renderInto(rows.image(), scale)) {
+        fail("图片导出失败。");
+    }
+    return rows.encode(dpi);
 }
 
 // A hidden folder beside the target that everything is written into first. It is removed
@@ -380,10 +397,10 @@ void BatchExport::write(const QByteArray& data, const QString& folder, std::stop
             if (format == BatchFormat::compress) {
                 return CompressedWriter::encodePage(*page);
             }
-            const QImage image = rasterize(*page, dpi / 72.0);
             PageOutput out;
-            out.bytes = format == BatchFormat::png ? ImageEncoding::encodePNG(image, dpi)
-                                                   : ImageEncoding::encodeJPEG(image, kJpegQuality, dpi);
+            out.bytes = format == BatchFormat::png
+                            ? pagePNG(*page, dpi / 72.0, dpi)
+                            : ImageEncoding::encodeJPEG(rasterize(*page, dpi / 72.0), kJpegQuality, dpi);
             if (out.bytes.isEmpty()) {
                 fail("图片导出失败。");
             }

@@ -1,9 +1,10 @@
+// ImageEncoding: JPEG encoding and decoding with libjpeg; PNG is in png_encoding.cpp.
 #include "io/image_encoding.h"
 
-// libpng and libjpeg report errors with longjmp; every function below that calls setjmp keeps
-// only trivially destructible locals, so nothing is skipped when an error jumps back.
-#include <png.h>
+#include "io/encodable_image.h"
 
+// libjpeg reports errors with longjmp; every function below that calls setjmp keeps only
+// trivially destructible locals, so nothing is skipped when an error jumps back.
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -12,60 +13,10 @@
 #include <jpeglib.h>
 
 #include <algorithm>
-#include <cmath>
 
 namespace quor::ImageEncoding {
 
 namespace {
-
-// The image as 8-bit RGB or 8-bit gray rows the encoders can take directly.
-QImage encodable(const QImage& image)
-{
-    if (image.format() == QImage::Format_RGB888 || image.format() == QImage::Format_Grayscale8) {
-        return image;
-    }
-    if (image.isGrayscale() && !image.hasAlphaChannel()) {
-        return image.convertToFormat(QImage::Format_Grayscale8);
-    }
-    return image.convertToFormat(QImage::Format_RGB888);
-}
-
-// ---- PNG ----
-
-void pngWrite(png_structp png, png_bytep bytes, png_size_t length)
-{
-    auto* out = static_cast<QByteArray*>(png_get_io_ptr(png));
-    out->append(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(length));
-}
-
-void pngFlush(png_structp) {}
-
-bool writePNGRows(png_structp png, png_infop info, const QImage& image, int dpi, QByteArray* out)
-{
-    if (setjmp(png_jmpbuf(png))) {
-        return false;
-    }
-    png_set_write_fn(png, out, pngWrite, pngFlush);
-    const bool gray = image.format() == QImage::Format_Grayscale8;
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()),
-                 static_cast<png_uint_32>(image.height()), 8,
-                 gray ? PNG_COLOR_TYPE_GRAY : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // No row filter: page pictures are mostly flat paper and anti-aliased text, which deflate
-    // packs as well unfiltered (here about 15 % smaller files), while trying every filter on
-    // every row, as libpng does by default, made encoding cost more than drawing the page.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    const auto ppm = static_cast<png_uint_32>(std::lround(dpi / 0.0254));
-    png_set_pHYs(png, info, ppm, ppm, PNG_RESOLUTION_METER);
-    png_write_info(png, info);
-    for (int y = 0; y < image.height(); ++y) {
-        png_write_row(png, const_cast<png_bytep>(image.constScanLine(y)));
-    }
-    png_write_end(png, info);
-    return true;
-}
-
-// ---- JPEG ----
 
 struct JpegError {
     jpeg_error_mgr manager;
@@ -159,31 +110,6 @@ bool decompressJPEG(const unsigned char* bytes, unsigned long length, QImage* ta
 }
 
 }  // namespace
-
-QByteArray encodePNG(const QImage& source, int dpi)
-{
-    if (source.isNull()) {
-        return {};
-    }
-    const QImage image = encodable(source);
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (!png) {
-        return {};
-    }
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return {};
-    }
-    QByteArray out;
-    out.reserve(image.width() * image.height() / 4 + 1024);
-    const bool ok = writePNGRows(png, info, image, dpi, &out);
-    png_destroy_write_struct(&png, &info);
-    if (!ok) {
-        return {};
-    }
-    return out;
-}
 
 QByteArray encodeJPEG(const QImage& source, int quality, int dpi)
 {

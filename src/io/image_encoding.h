@@ -1,4 +1,4 @@
-// Image encoding for exported page images: PNG (libpng) recording the resolution in its pHYs
+// Image encoding for exported page images: PNG (libdeflate) recording the resolution in its pHYs
 // chunk, baseline JPEG (libjpeg) recording it as JFIF density in dots per inch, and JPEG
 // decoding.
 // Threading: any thread; nothing is shared. Errors: nothing throws; failures give an empty

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace quor {
 namespace {
 
@@ -73,6 +75,37 @@ TEST(Render, TextPageDrawsItsTextUprightAndRotated)
     EXPECT_NEAR(turnedInk.right(), upright.height() - 1 - ink.top(), 2);
     EXPECT_NEAR(turnedInk.top(), ink.left(), 2);
     EXPECT_NEAR(turnedInk.height(), ink.width(), 2);
+}
+
+TEST(Render, IntoCallerMemoryGivesTheSamePixelsAndLeavesTheBytesBetweenRows)
+{
+    auto document = test::openCorpus("001-trivial/minimal-document.pdf");
+    ASSERT_NE(document, nullptr);
+    auto page = document->pageAt(0);
+    for (const int rotation : {0, 90}) {
+        SCOPED_TRACE(rotation);
+        page->setRotation(rotation);
+        const double scale = 1.5;
+        const QImage drawn = page->render(scale);
+        ASSERT_FALSE(drawn.isNull());
+        // Rows one byte longer than their pixels (no multiple of four), each followed by a
+        // marker byte that drawing must not touch.
+        const qsizetype stride = qsizetype(drawn.width()) * 3 + 1;
+        std::vector<uchar> memory(static_cast<std::size_t>(stride * drawn.height()), 0x5A);
+        QImage target(memory.data(), drawn.width(), drawn.height(), stride, QImage::Format_RGB888);
+        ASSERT_TRUE(page->renderInto(target, scale));
+        EXPECT_EQ(target, drawn);
+        EXPECT_GT(test::inkPixels(target), 200);
+        for (int y = 0; y < drawn.height(); ++y) {
+            ASSERT_EQ(memory[static_cast<std::size_t>(y * stride + stride - 1)], 0x5A) << y;
+        }
+        // A target of another size or format is refused.
+        QImage small(drawn.width() - 1, drawn.height(), QImage::Format_RGB888);
+        EXPECT_FALSE(page->renderInto(small, scale));
+        QImage other(drawn.size(), QImage::Format_RGB32);
+        EXPECT_FALSE(page->renderInto(other, scale));
+        EXPECT_FALSE(page->renderInto(target, 0));
+    }
 }
 
 TEST(Render, AnnotationsAppearInTheImage)

@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 namespace quor {
 namespace {
@@ -44,6 +47,93 @@ TEST(ImageEncoding, PNGIsLosslessAndRecordsTheResolution)
         EXPECT_EQ(back.convertToFormat(QImage::Format_RGB888), card);
         EXPECT_NEAR(dpiOf(back), dpi, 0.01);
         EXPECT_NEAR(back.dotsPerMeterY() * 0.0254, dpi, 0.01);
+    }
+}
+
+// Pixels that deflate cannot shrink: the compressed data is larger than the rows it holds.
+QImage noise(int width, int height, QImage::Format format)
+{
+    QImage image(width, height, format);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < image.height(); ++y) {
+        uchar* row = image.scanLine(y);
+        for (qsizetype x = 0; x < image.bytesPerLine(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            row[x] = static_cast<uchar>(state >> 24);
+        }
+    }
+    return image;
+}
+
+// The big-endian number at offset `at` of the bytes.
+std::uint32_t bigEndian(const QByteArray& bytes, qsizetype at)
+{
+    std::uint32_t value = 0;
+    for (qsizetype k = 0; k < 4; ++k) {
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + k]);
+    }
+    return value;
+}
+
+TEST(ImageEncoding, PNGKeepsEveryPixelOfGrayColourAndIncompressibleImages)
+{
+    // Row lengths with and without padding in the QImage (3 x 61 and 3 x 64 bytes), a gray
+    // image (written as gray), an image with alpha on white (written as RGB), one pixel, and
+    // noise whose compressed form is larger than the pixels.
+    const QImage argb = testCard(40, 30).convertToFormat(QImage::Format_ARGB32);
+    const struct {
+        const char* name;
+        QImage image;
+        bool gray;
+    } cases[] = {
+        {"padded rows", testCard(61, 37), false},
+        {"unpadded rows", testCard(64, 16), false},
+        {"gray", testCard(33, 20).convertToFormat(QImage::Format_Grayscale8), true},
+        {"opaque ARGB", argb, false},
+        {"one pixel", testCard(1, 1), false},
+        {"RGB noise", noise(257, 129, QImage::Format_RGB888), false},
+        {"gray noise", noise(300, 41, QImage::Format_Grayscale8), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray png = ImageEncoding::encodePNG(c.image, 144);
+        ASSERT_GT(png.size(), 33);
+        // Signature, then IHDR with the size, 8 bits and colour type 0 (gray) or 2 (RGB).
+        EXPECT_EQ(png.left(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
+        EXPECT_EQ(png.mid(12, 4), QByteArray("IHDR"));
+        EXPECT_EQ(bigEndian(png, 16), static_cast<std::uint32_t>(c.image.width()));
+        EXPECT_EQ(bigEndian(png, 20), static_cast<std::uint32_t>(c.image.height()));
+        EXPECT_EQ(png[24], 8);
+        EXPECT_EQ(png[25], c.gray ? 0 : 2);
+        EXPECT_TRUE(png.endsWith(QByteArray("\0\0\0\0IEND\xae\x42\x60\x82", 12)));
+
+        QImage back;
+        ASSERT_TRUE(back.loadFromData(png, "PNG"));
+        const QImage::Format want = c.gray ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
+        EXPECT_EQ(back.convertToFormat(want), c.image.convertToFormat(want));
+        EXPECT_NEAR(dpiOf(back), 144, 0.01);
+    }
+}
+
+TEST(ImageEncoding, PNGIsTheSameFromAnyThread)
+{
+    // Each thread compresses with its own compressor; the bytes must not depend on which one.
+    const QImage card = testCard(97, 53);
+    const QByteArray here = ImageEncoding::encodePNG(card, 300);
+    std::vector<QByteArray> there(3);
+    std::vector<std::thread> threads;
+    for (QByteArray& out : there) {
+        threads.emplace_back([&out, &card] {
+            for (int k = 0; k < 5; ++k) {
+                out = ImageEncoding::encodePNG(card, 300);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (const QByteArray& out : there) {
+        EXPECT_EQ(out, here);
     }
 }
 
