@@ -16,6 +16,10 @@ Notice::Notice(QWidget* parent) : QWidget(parent)
 
 void Notice::setText(const QString& text)
 {
+    // The same text again changes nothing: asking for a new layout here would make the view,
+    // which sets the text whenever it lays out, lay out again without end.
+    if (text == text_)
+        return;
     text_ = text;
     updateGeometry();
     update();

@@ -155,6 +155,22 @@ TEST_F(WorkspaceViewTest, NoticeSitsAboveTheBottomAndLetsClicksThrough)
     EXPECT_EQ(view->notice()->geometry().bottom() + 1, view->height() - 72);
     EXPECT_NEAR(view->notice()->geometry().center().x(), view->width() / 2, 1);
     EXPECT_NE(view->childAt(view->notice()->geometry().center()), view->notice());
+
+    // A notice on show is laid out once, not again and again (that kept a core busy for as long
+    // as a notice showed).
+    struct LayoutCounter : QObject {
+        int requests = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            requests += event->type() == QEvent::LayoutRequest;
+            return false;
+        }
+    } counter;
+    view->installEventFilter(&counter);
+    QTest::qWait(200);
+    view->removeEventFilter(&counter);
+    EXPECT_LE(counter.requests, 2);
+
     s->setMessage(std::nullopt);
     EXPECT_FALSE(view->notice()->isVisible());
 }
