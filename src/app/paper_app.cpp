@@ -12,11 +12,13 @@
 #include "ui/theme.h"
 #include "ui/workspace_view.h"
 #include "workspace/appearance.h"
+#include "workspace/example_search.h"
 #include "workspace/workspace.h"
 #include "workspace/workspace_resources.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMenuBar>
@@ -29,8 +31,20 @@ namespace quor {
 
 namespace {
 
+// Started before the application object, so that the sample's text is read while the
+// application connects to the display: when Quor starts without a file, the window opens on
+// the sample.
+void startExampleSearch(int argc)
+{
+    if (argc > 1)
+        return;
+    const QString executable = QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+    ExampleSearch::start(WorkspaceResources::sampleBeside(executable));
+}
+
 QApplication* makeApplication(int& argc, char** argv)
 {
+    startExampleSearch(argc);
     auto* app = new QApplication(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quor"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quor"));

@@ -6,8 +6,11 @@
 #include "engine/pdf_annotation.h"
 #include "engine/pdf_document.h"
 #include "engine/pdf_page.h"
+#include "engine/pdf_selection.h"
 #include "model/annotation_factory.h"
 #include "signing/ink_palette.h"
+
+#include <iterator>
 
 namespace quor {
 
@@ -57,21 +60,51 @@ const ExampleSet& fieldGuideExamples()
 
 }  // namespace
 
+ExamplePlaces Workspace::findExamples(PDFDocument& document, bool ofReport)
+{
+    const ExampleSet& set = ofReport ? reportExamples() : fieldGuideExamples();
+    ExamplePlaces places;
+    for (const Example& example : set.marks) {
+        std::vector<ExampleLine>& lines = places.emplace_back();
+        const std::vector<PDFSelection> found = document.findString(QString::fromUtf8(example.text));
+        if (found.empty())
+            continue;
+        for (const PDFSelection::Line& line : found.front().lines()) {
+            int page = -1;
+            for (int i = 0; i < document.pageCount() && page < 0; ++i)
+                if (document.pageAt(i) == line.page)
+                    page = i;
+            lines.push_back({page, line.text, line.boxes, line.start, line.length});
+        }
+    }
+    return places;
+}
+
 void Workspace::addExamples(PDFDocument& document)
+{
+    addExamples(document, findExamples(document, report().has_value()));
+}
+
+void Workspace::addExamples(PDFDocument& document, const ExamplePlaces& places)
 {
     const ExampleSet& set = report() ? reportExamples() : fieldGuideExamples();
     const auto& palette = InkPalette::highlights();
 
-    for (const Example& example : set.marks) {
-        const std::vector<PDFSelection> found = document.findString(QString::fromUtf8(example.text));
-        if (found.empty())
+    for (size_t i = 0; i < std::size(set.marks) && i < places.size(); ++i) {
+        const Example& example = set.marks[i];
+        std::vector<PDFSelection::Line> lines;
+        for (const ExampleLine& place : places[i]) {
+            std::shared_ptr<PDFPage> page = document.pageAt(place.page);
+            if (!page)
+                break;
+            lines.push_back({std::move(page), place.text, place.boxes, place.start, place.length});
+        }
+        if (lines.empty() || lines.size() != places[i].size())
             continue;
-        const auto pages = found.front().pages();
-        if (pages.empty())
-            continue;
-        PDFPage& page = *pages.front();
-        for (const auto& annotation : AnnotationFactory::markup(
-                 found.front(), page, example.underline, palette.at(example.color).color()))
+        const PDFSelection found(std::move(lines));
+        PDFPage& page = *found.pages().front();
+        for (const auto& annotation :
+             AnnotationFactory::markup(found, page, example.underline, palette.at(example.color).color()))
             page.addAnnotation(annotation);
     }
 

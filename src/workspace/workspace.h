@@ -46,6 +46,7 @@
 #include "search/find_session.h"
 #include "signing/signing_draft.h"
 #include "workspace/document_tool.h"
+#include "workspace/example_places.h"
 #include "workspace/mode.h"
 #include "workspace/select_modifiers.h"
 
@@ -117,6 +118,12 @@ public:
     // the highlights and the underline on known sentences, and a note on page index 1.
     // Sentences that the document lacks are skipped.
     static void addExamples(PDFDocument& document);
+    // The same in two steps: where the sentences of the report's examples (else the field
+    // guide's) lie in the document (any thread, for a document of that thread), and the marks
+    // put there on a document with the same pages (an example whose places name a missing page
+    // is skipped).
+    static ExamplePlaces findExamples(PDFDocument& document, bool ofReport);
+    static void addExamples(PDFDocument& document, const ExamplePlaces& places);
 
     // --- Stored properties ----------------------------------------------------------------
 

@@ -3,9 +3,12 @@
 // selected pages or of the pages annotated since opening; and the shared prompt and alert.
 #include "workspace/workspace.h"
 
+#include "workspace/example_search.h"
+
 #include "io/document_io.h"
 #include "io/paper_error.h"
 #include "workspace/desktop_services.h"
+#include "workspace/example_search.h"
 #include "workspace/workspace_resources.h"
 
 #include <QFileInfo>
@@ -44,8 +47,13 @@ std::shared_ptr<DocumentSession> Workspace::prepare(std::shared_ptr<PDFDocument>
                                                     const QString& path)
 {
     if (document && WorkspaceResources::standardPath(path)
-                        == WorkspaceResources::standardPath(sample()))
-        addExamples(*document);
+                        == WorkspaceResources::standardPath(sample())) {
+        // Found ahead on another thread when the application started a search of this file.
+        if (std::optional<ExamplePlaces> places = ExampleSearch::take(path))
+            addExamples(*document, *places);
+        else
+            addExamples(*document);
+    }
     return std::make_shared<DocumentSession>(std::move(document), path);
 }
 

@@ -16,21 +16,36 @@ QString& chosenDirectory()
 
 QString defaultDirectory()
 {
-    // In the build tree: the executable's path without its last two components (the file and
-    // its folder), then "Resources". Installed: <prefix>/share/quor beside <prefix>/bin.
-    static const QString folder = [] {
-        const QString executable = QCoreApplication::applicationFilePath();
-        const QString built = standardPath(executable + QStringLiteral("/../../Resources"));
-        const QString installed = standardPath(executable + QStringLiteral("/../../share/quor"));
-        if (!QFileInfo(built + QStringLiteral("/FieldGuide.pdf")).isFile()
-            && QFileInfo(installed + QStringLiteral("/FieldGuide.pdf")).isFile())
-            return installed;
-        return built;
-    }();
+    static const QString folder = directoryBeside(QCoreApplication::applicationFilePath());
     return folder;
 }
 
+QString sampleIn(const QString& folder)
+{
+    const QString report = folder + QStringLiteral("/Report.pdf");
+    if (QFileInfo(report).isFile())
+        return report;
+    return folder + QStringLiteral("/FieldGuide.pdf");
+}
+
 }  // namespace
+
+QString directoryBeside(const QString& executable)
+{
+    // In the build tree: the executable's path without its last two components (the file and
+    // its folder), then "Resources". Installed: <prefix>/share/quor beside <prefix>/bin.
+    const QString built = standardPath(executable + QStringLiteral("/../../Resources"));
+    const QString installed = standardPath(executable + QStringLiteral("/../../share/quor"));
+    if (!QFileInfo(built + QStringLiteral("/FieldGuide.pdf")).isFile()
+        && QFileInfo(installed + QStringLiteral("/FieldGuide.pdf")).isFile())
+        return installed;
+    return built;
+}
+
+QString sampleBeside(const QString& executable)
+{
+    return sampleIn(directoryBeside(executable));
+}
 
 QString standardPath(const QString& path)
 {
@@ -58,9 +73,7 @@ std::optional<QString> report()
 
 QString sample()
 {
-    if (std::optional<QString> path = report())
-        return *path;
-    return directory() + QStringLiteral("/FieldGuide.pdf");
+    return sampleIn(directory());
 }
 
 }  // namespace quor::WorkspaceResources

@@ -5,7 +5,7 @@
 // replaces the field guide as the sample.
 // Paths are absolute and standardised (no "." or ".." components; symbolic links are kept).
 // The folder is found once, on first use; tests point it elsewhere with setDirectory.
-// Threading: UI thread. Nothing throws.
+// Threading: UI thread, but for directoryBeside and sampleBeside. Nothing throws.
 #pragma once
 
 #include <QString>
@@ -24,6 +24,12 @@ std::optional<QString> report();
 // The built-in sample document: the report when there is one, else "FieldGuide.pdf" in the
 // resources folder (whether or not that file exists).
 QString sample();
+
+// The resources folder and the sample of a program at executable, as directory() and sample()
+// find them when nothing else was chosen; these need no application object and may run on
+// any thread.
+QString directoryBeside(const QString& executable);
+QString sampleBeside(const QString& executable);
 
 // The standard form of a file location used to compare documents with the sample: absolute,
 // without "." and ".." components.

@@ -6,10 +6,13 @@
 #include "engine/pdf_document.h"
 #include "engine/pdf_page.h"
 #include "signing/ink_palette.h"
+#include "workspace/example_search.h"
 #include "workspace/workspace_resources.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <future>
 
 namespace quor::testing {
 namespace {
@@ -151,6 +154,64 @@ TEST_F(SampleTest, OnePageSampleGetsItsMarksButNoNote)
                         {"半小时后再回来", 1, true}});
     EXPECT_EQ(ws.marks().size(), 2u);
     EXPECT_EQ(ws.pageIndex(), 0);
+}
+
+// Every annotation of the document as (bounds, colour, contents, type), page by page.
+std::vector<std::tuple<QRectF, QRgb, QString, QString>> markupOf(PDFDocument& document)
+{
+    std::vector<std::tuple<QRectF, QRgb, QString, QString>> marks;
+    for (int i = 0; i < document.pageCount(); ++i)
+        for (const auto& annotation : document.pageAt(i)->annotations())
+            marks.emplace_back(annotation->bounds(), annotation->color().rgb(), annotation->contents().value_or(QString()),
+                               annotation->type());
+    return marks;
+}
+
+TEST_F(SampleTest, ExamplesFoundOnAnotherThreadLandWhereASearchHerePutsThem)
+{
+    // The window looks for the examples on a thread of its own while it starts: the marks it
+    // then puts on the sample must be exactly those a search of the session's own copy makes.
+    const auto searched = Workspace::read(Workspace::sample());
+    Workspace::addExamples(*searched);
+
+    const QString sample = Workspace::sample();
+    const ExamplePlaces places =
+        std::async(std::launch::async, [sample] { return Workspace::findExamples(*Workspace::read(sample), false); })
+            .get();
+    ASSERT_EQ(places.size(), 4u);
+    const auto placed = Workspace::read(Workspace::sample());
+    Workspace::addExamples(*placed, places);
+    EXPECT_EQ(markupOf(*placed), markupOf(*searched));
+    EXPECT_EQ(markupOf(*placed).size(), 5u);  // the four marks and the note
+
+    // Places naming a page the document lacks are skipped, the rest still land.
+    ExamplePlaces wrong = places;
+    wrong[0].front().page = 99;
+    const auto partly = Workspace::read(Workspace::sample());
+    Workspace::addExamples(*partly, wrong);
+    EXPECT_EQ(markupOf(*partly).size(), markupOf(*searched).size() - 1);
+
+    // The search started ahead is handed out once, and only for the file it read.
+    ExampleSearch::start(Workspace::sample());
+    EXPECT_EQ(ExampleSearch::take(path("other.pdf")), std::nullopt);
+    const std::optional<ExamplePlaces> ahead = ExampleSearch::take(Workspace::sample());
+    ASSERT_TRUE(ahead);
+    ASSERT_EQ(ahead->size(), places.size());
+    for (size_t i = 0; i < places.size(); ++i) {
+        ASSERT_EQ((*ahead)[i].size(), places[i].size());
+        for (size_t j = 0; j < places[i].size(); ++j) {
+            EXPECT_EQ((*ahead)[i][j].page, places[i][j].page);
+            EXPECT_EQ((*ahead)[i][j].boxes, places[i][j].boxes);
+            EXPECT_EQ((*ahead)[i][j].start, places[i][j].start);
+        }
+    }
+    EXPECT_EQ(ExampleSearch::take(Workspace::sample()), std::nullopt);
+
+    // A session opened on the sample after a search uses it and shows the same examples.
+    ExampleSearch::start(Workspace::sample());
+    Workspace ws(desktop);
+    EXPECT_EQ(ExampleSearch::take(Workspace::sample()), std::nullopt);
+    EXPECT_EQ(markupOf(*ws.session().pages()[0]->pdf()->document()), markupOf(*searched));
 }
 
 }  // namespace
