@@ -12,6 +12,9 @@ PaperWindow::PaperWindow(QWidget* parent) : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Quor"));
     setMinimumSize(kMinimumWindowSize);
+    // paintEvent fills every pixel it is asked for; the toolkit's own background fill of the
+    // window beforehand would be a second pass over the whole window.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void PaperWindow::paintEvent(QPaintEvent*)

@@ -74,6 +74,7 @@ Header::Header(Workspace& s, QWidget* parent)
       right_(new QWidget(this))
 {
     setFixedHeight(kHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent);  // filled whole in paintEvent
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     buildLeft();
     buildRight();

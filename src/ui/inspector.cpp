@@ -106,6 +106,7 @@ protected:
 
 Inspector::Inspector(Workspace& s, QWidget* parent) : QWidget(parent), s_(s)
 {
+    setAttribute(Qt::WA_OpaquePaintEvent);  // filled whole in paintEvent
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);

@@ -87,6 +87,7 @@ protected:
 OrganizerToolbar::OrganizerToolbar(Workspace& s, QWidget* parent) : QWidget(parent), s_(s)
 {
     setFixedHeight(height);
+    setAttribute(Qt::WA_OpaquePaintEvent);  // filled whole in paintEvent
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
     auto* row = new QHBoxLayout(this);

@@ -149,9 +149,10 @@ QImage PaperSurface::pageImage(qreal ratio)
 void PaperSurface::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
-    if (!state_ || !state_->page)
+    if (!state_ || !state_->page) {
+        painter.fillRect(rect(), Qt::white);
         return;
+    }
     painter.setClipRect(rect());
     paintPage(painter);
     paintOverlays(painter);
@@ -164,14 +165,22 @@ void PaperSurface::paintPage(QPainter& painter)
     const QPaintDevice* device = painter.paintEngine() ? painter.paintEngine()->paintDevice() : nullptr;
     const qreal ratio = device ? device->devicePixelRatioF() : devicePixelRatioF();
     const QImage image = pageImage(ratio);
-    if (image.isNull())
+    if (image.isNull()) {
+        painter.fillRect(rect(), Qt::white);  // the blank page until its image is drawn
         return;
+    }
     // The displayed page's top-left corner, snapped to a device pixel so the image is copied
     // pixel for pixel.
     const QSizeF shown = displayedSize(*p.page) * p.scale;
     const qreal left = -p.viewport.x();
     const qreal top = height() - (shown.height() - p.viewport.y());
     const QPointF at(std::round(left * ratio) / ratio, std::round(top * ratio) / ratio);
+    // White paper only where the image does not reach (rounding at the edges): filling the
+    // whole surface first would pass over every pixel twice.
+    const QRect covered = QRectF(at, image.deviceIndependentSize()).toAlignedRect() & rect();
+    const QRegion paper = QRegion(rect()).subtracted(QRegion(covered.adjusted(1, 1, -1, -1)));
+    for (const QRect& r : paper)
+        painter.fillRect(r, Qt::white);
     painter.drawImage(at, image);
 }
 

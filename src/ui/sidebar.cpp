@@ -102,6 +102,7 @@ private:
 
 Sidebar::Sidebar(Workspace& s, QWidget* parent) : QWidget(parent), s_(s)
 {
+    setAttribute(Qt::WA_OpaquePaintEvent);  // filled whole in paintEvent
     column_ = new QWidget(this);
     header_ = new Header(column_);
     pagesButton_ = new Action(localized("缩略图"), QStringLiteral("square.grid.2x2"),

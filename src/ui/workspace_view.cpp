@@ -27,6 +27,8 @@ WorkspaceView::WorkspaceView(Workspace& s, QWidget* parent) : QWidget(parent), s
 {
     setAcceptDrops(true);
     setAutoFillBackground(false);
+    // Every pixel is painted (the frame and the desk), so nothing is filled beneath it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     setFont(Theme::font(13));
 
     sidebar_ = new Sidebar(s, this);

@@ -128,6 +128,40 @@ TEST_F(WorkspaceViewTest, ChildrenFollowModeAndWidth)
     EXPECT_TRUE(view->sidebar()->isVisible());
 }
 
+TEST_F(WorkspaceViewTest, EveryPixelIsPaintedInEveryModeZoomAndPixelRatio)
+{
+    // The view and its columns paint their whole area and are drawn without a fill beneath
+    // them, and the page fills only what its image leaves: a pixel any of them missed would show
+    // what the window held before. Drawn onto a colour none of them uses.
+    const QRgb sentinel = qRgb(255, 0, 255);
+    struct Case {
+        Mode mode;
+        std::optional<double> zoom;
+        qreal ratio;
+    } cases[] = {
+        {Mode::read, std::nullopt, 1}, {Mode::read, std::nullopt, 2}, {Mode::read, 0.37, 1},
+        {Mode::read, 1.13, 2},         {Mode::read, 3, 1},            {Mode::annotate, std::nullopt, 1},
+        {Mode::annotate, 0.61, 1.5},   {Mode::organize, std::nullopt, 1}, {Mode::sign, 1.7, 1},
+    };
+    for (const Case& c : cases) {
+        s->switchMode(c.mode);
+        s->setZoom(c.zoom);
+        QApplication::processEvents();
+        QImage image(view->size() * c.ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(c.ratio);
+        image.fill(sentinel);
+        view->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        int missed = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                missed += row[x] == sentinel;
+        }
+        EXPECT_EQ(missed, 0) << rawValue(c.mode).toStdString() << " zoom " << c.zoom.value_or(0)
+                             << " ratio " << c.ratio;
+    }
+}
+
 TEST_F(WorkspaceViewTest, PartsThatChangeSizeAreLaidOutAgain)
 {
     // A longer document widens the page number box of the page controls.
