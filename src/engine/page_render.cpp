@@ -97,6 +97,28 @@ bool PDFPage::renderInto(QImage& image, double scale) const
     return drawn;
 }
 
+bool PDFPage::prepare() const
+{
+    fz_context* ctx = detail::context();
+    pdf_page* page = nullptr;
+    try {
+        page = handle_->load(ctx);
+    } catch (const detail::EngineFailure&) {
+        return false;
+    }
+    // A run through a device that only measures: interpreting the content loads its fonts,
+    // which the engine keeps for the document.
+    fz_device* measure = nullptr;
+    const bool run = detail::attempt(ctx, [&] {
+        fz_rect bounds = fz_empty_rect;
+        measure = fz_new_bbox_device(ctx, &bounds);
+        fz_run_page(ctx, &page->super, measure, fz_identity, nullptr);
+        fz_close_device(ctx, measure);
+    });
+    fz_drop_device(ctx, measure);
+    return run;
+}
+
 QImage PDFPage::thumbnail(const QSizeF& size) const
 {
     fz_context* ctx = detail::context();

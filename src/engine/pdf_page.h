@@ -84,6 +84,11 @@ public:
     // they are. Lets a caller draw into memory laid out for its encoder. False, with target's
     // pixels unspecified, when the size differs or drawing fails.
     bool renderInto(QImage& target, double scale) const;
+    // Loads what drawing the page needs (the fonts and other resources its content and
+    // annotations use) into the engine's cache, without drawing: a render that follows on the
+    // same document then only draws. Lets a thread get the page ready before the scale it
+    // will be drawn at is known. False when the page cannot be read.
+    bool prepare() const;
     // A thumbnail fitting size, keeping the aspect ratio of the displayed crop box; in
     // QImage::Format_RGB32, the format screens are painted from.
     QImage thumbnail(const QSizeF& size) const;

@@ -67,6 +67,7 @@ DocCanvas::DocCanvas(Workspace& workspace, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents);
     images_ = new PageImages(workspace, this);
+    images_->prepare();
     surface_ = new PaperSurface(this);
     surface_->setInput(&workspace);
     surface_->setImageSource(images_);

@@ -83,6 +83,14 @@ void PageImages::warmUp(const PaperPresentation& p, qreal ratio)
     prefetcher_.request({{key, p.index, workspace_.revision()}});
 }
 
+void PageImages::prepare()
+{
+    const int index = workspace_.pageIndex();
+    if (warmed_ || index < 0 || index >= workspace_.count() || !handDocumentOver())
+        return;
+    prefetcher_.prepare(index, workspace_.revision());
+}
+
 PageKey PageImages::keyFor(int index, const PDFPage& page, qreal scale, qreal ratio) const
 {
     const auto& pages = workspace_.session().pages();

@@ -47,6 +47,10 @@ public:
     // blank page. Done once, and only when handing the document over is cheap: a document
     // just read from its file and not changed (the worker reads the file), or a short one.
     void warmUp(const PaperPresentation& presentation, qreal ratio);
+    // Earlier still, before the canvas knows its size: hands the document over on the same
+    // terms and has the worker load what the shown page's drawing needs (its fonts), so that
+    // warmUp's drawing starts from a page that is ready.
+    void prepare();
 
     // Diagnostics: images rendered on the UI thread, images taken from the prefetcher, cached
     // entries, document snapshots handed to the prefetcher.

@@ -57,6 +57,9 @@ public:
     const std::optional<QUuid>& revision() const { return revision_; }
     // Replaces the pages wanted, in the order they should be drawn.
     void request(std::vector<PrefetchRequest> wanted);
+    // Gets the page at index of revision ready for drawing (its fonts loaded) before any
+    // request for it, while the scale it will be drawn at is not known yet. Requests go first.
+    void prepare(int index, const QUuid& revision);
 
 signals:
     void rendered(const quor::PageKey& key, const QImage& image);
@@ -71,6 +74,7 @@ private:
     std::condition_variable_any wake_;
     std::optional<DocumentSource> pending_;
     std::deque<PrefetchRequest> queue_;
+    std::optional<std::pair<int, QUuid>> preparing_;  // page index, revision
 
     std::jthread worker_;  // last: started after everything it uses exists
 };

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace quor {
@@ -105,6 +106,31 @@ TEST(Render, IntoCallerMemoryGivesTheSamePixelsAndLeavesTheBytesBetweenRows)
         QImage other(drawn.size(), QImage::Format_RGB32);
         EXPECT_FALSE(page->renderInto(other, scale));
         EXPECT_FALSE(page->renderInto(target, 0));
+    }
+}
+
+TEST(Render, APreparedPageDrawsTheSamePixels)
+{
+    // Getting a page ready loads its fonts without drawing; what is drawn afterwards must not
+    // depend on it. Each file is opened twice: one copy draws straight away, the other after
+    // preparing the page (embedded CID fonts with shadings and annotations, simple fonts).
+    const QString files[] = {QStringLiteral(QUOR_RESOURCES_DIR "/FieldGuide.pdf"),
+                             test::corpusPath("015-arabic/habibi.pdf"),
+                             test::corpusPath("024-annotations/annotated_pdf.pdf")};
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const auto plain = PDFDocument::fromFile(file);
+        const auto prepared = PDFDocument::fromFile(file);
+        ASSERT_TRUE(plain && prepared);
+        for (int index = 0; index < std::min(plain->pageCount(), 2); ++index) {
+            const auto page = prepared->pageAt(index);
+            ASSERT_TRUE(page->prepare());
+            for (const double scale : {0.5, 1.37}) {
+                const QImage drawn = page->render(scale);
+                ASSERT_FALSE(drawn.isNull());
+                EXPECT_EQ(drawn, plain->pageAt(index)->render(scale)) << index << " at " << scale;
+            }
+        }
     }
 }
 

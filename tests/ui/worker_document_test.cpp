@@ -3,9 +3,13 @@
 // that a copy opened again after many pages still gives the right pages.
 #include "engine/pdf_document.h"
 #include "engine/pdf_page.h"
+#include "ui/page_image.h"
+#include "ui/page_prefetcher.h"
 #include "ui/worker_document.h"
 #include "ui_fixture.h"
 #include "workspace/workspace.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +74,30 @@ TEST_F(WorkerDocumentTest, ACopyOpenedAgainAfterManyPagesStillGivesEachPage)
     copy.release();
     EXPECT_FALSE(copy.revision());
     EXPECT_FALSE(copy.page(0));
+}
+
+TEST_F(WorkerDocumentTest, APageGotReadyAheadIsDrawnAsIfItWereNot)
+{
+    // Getting a page ready on the worker (before its scale is known) is only a head start:
+    // asked for a missing page or another revision it does nothing, and the page then drawn
+    // is the page the UI thread would draw.
+    std::unique_ptr<Workspace> s = open(QStringLiteral("pages.pdf"), 3);
+    PagePrefetcher prefetcher;
+    prefetcher.setDocument(*DocumentSource::openedFile(*s));
+    prefetcher.prepare(7, s->revision());
+    prefetcher.prepare(1, QUuid::createUuid());
+    prefetcher.prepare(2, s->revision());
+
+    std::vector<std::pair<PageKey, QImage>> arrived;
+    QObject::connect(&prefetcher, &PagePrefetcher::rendered,
+                     [&](const PageKey& key, const QImage& image) { arrived.emplace_back(key, image); });
+    const auto& pages = s->session().pages();
+    const PageKey key{pages[2]->id(), pages[2]->version(), 0.8, 2};
+    prefetcher.request({{key, 2, s->revision()}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !arrived.empty(); }, 10000));
+    ASSERT_EQ(arrived.size(), 1u);
+    EXPECT_EQ(arrived[0].first, key);
+    EXPECT_EQ(arrived[0].second, renderPageImage(*pages[2]->pdf(), 0.8, 2));
 }
 
 }  // namespace
