@@ -122,6 +122,9 @@ int runFill(const Arguments& args, const CommandContext& context)
     if (!args.has("set") && !args.has("values"))
         throw UsageError(QStringLiteral("请用 --set 或 --values 给出要填写的值。"));
 
+    // Values are laid out in fonts fontconfig finds: its configuration is read on the second
+    // core while the document is read and the fields are found.
+    FontconfigLoading fontconfig;
     const std::unique_ptr<DocumentSession> session = openSession(args.positional[0]);
     std::optional<std::vector<PDFFormField>> fields;
     auto listed = [&]() -> const std::vector<PDFFormField>& {
@@ -152,13 +155,11 @@ int runFill(const Arguments& args, const CommandContext& context)
         }
         assign(list, {name, value, std::nullopt});
     }
-    // Text is laid out in a font fontconfig finds: its configuration is read on the second
-    // core while the fields are looked up and their old values kept for undo; so is the font
-    // that text the field's own font may lack is written in (Chinese), when a value goes
-    // beyond Latin-1.
-    std::optional<FontconfigLoading> fontconfig;
-    if (drawsText(list, listed()))
-        fontconfig.emplace(beyondLatin1(list) ? QStringList{QString::fromLatin1(kWrittenFontName)} : QStringList{});
+    // The font that text a field's own font lacks is written in (Chinese) is looked up there
+    // too, while the fields are looked up and their old values kept for undo.
+    std::optional<FontconfigLoading> writtenFont;
+    if (beyondLatin1(list) && drawsText(list, listed()))
+        writtenFont.emplace(QStringList{QString::fromLatin1(kWrittenFontName)});
     session->setFieldValues(list);
     stopIfInterrupted(context);
     session->writeCopy(target);

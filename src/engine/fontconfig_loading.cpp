@@ -7,24 +7,21 @@
 
 #include <future>
 #include <mutex>
-#include <thread>
 #include <utility>
 
 namespace quor {
 
 namespace {
 
-struct Loading {
+struct Configuration {
     std::mutex mutex;
-    std::thread thread;
-    std::shared_future<void> configured;  // valid once a loading began; ready once FcInit ran
+    std::shared_future<void> read;  // valid once a reading began; ready once FcInit ran
 };
 
-// Never destroyed: a program ending by exit() while a loading runs must not meet the
-// destructor of a thread still joinable (that would terminate it).
-Loading& loading()
+// Never destroyed (a thread may still ask for it while the program ends).
+Configuration& configuration()
 {
-    static auto* instance = new Loading();
+    static auto* instance = new Configuration();
     return *instance;
 }
 
@@ -32,15 +29,24 @@ Loading& loading()
 
 FontconfigLoading::FontconfigLoading(QStringList fonts)
 {
-    Loading& l = loading();
-    std::lock_guard lock(l.mutex);
-    if (l.configured.valid())
-        return;  // loaded (or loading) already
-    std::promise<void> configured;
-    l.configured = configured.get_future().share();
-    l.thread = std::thread([configured = std::move(configured), fonts = std::move(fonts)]() mutable {
-        FcInit();
-        configured.set_value();
+    Configuration& c = configuration();
+    std::promise<void> read;
+    bool first = false;
+    {
+        std::lock_guard lock(c.mutex);
+        if (!c.read.valid()) {
+            c.read = read.get_future().share();
+            first = true;
+        }
+    }
+    if (!first && fonts.isEmpty())
+        return;
+    // The fonts' lookups wait for the configuration themselves (fontconfigReady).
+    thread_ = std::thread([first, read = std::move(read), fonts = std::move(fonts)]() mutable {
+        if (first) {
+            FcInit();
+            read.set_value();
+        }
         for (const QString& font : fonts)
             detail::resolveFont(font);
     });
@@ -48,29 +54,22 @@ FontconfigLoading::FontconfigLoading(QStringList fonts)
 
 FontconfigLoading::~FontconfigLoading()
 {
-    Loading& l = loading();
-    std::thread thread;
-    {
-        std::lock_guard lock(l.mutex);
-        thread = std::move(l.thread);
-    }
-    // Joined without the lock: the thread's own lookups ask for it.
-    if (thread.joinable())
-        thread.join();
+    if (thread_.joinable())
+        thread_.join();
 }
 
 namespace detail {
 
 bool fontconfigReady()
 {
-    std::shared_future<void> configured;
+    std::shared_future<void> read;
     {
-        Loading& l = loading();
-        std::lock_guard lock(l.mutex);
-        configured = l.configured;
+        Configuration& c = configuration();
+        std::lock_guard lock(c.mutex);
+        read = c.read;
     }
-    if (configured.valid())
-        configured.wait();
+    if (read.valid())
+        read.wait();
     return FcInit() != FcFalse;
 }
 

@@ -3,12 +3,16 @@
 // document, finding its form fields). That reading is most of the first lookup's work (the
 // XML configuration files parsed, the font caches mapped); done on the second core, it costs
 // processor time but no waiting. The fonts named are then looked up there too, into the
-// engine's font cache. Every font lookup of the engine waits for the configuration loading
+// engine's font cache. Every font lookup of the engine waits for the configuration reading
 // under way and then finds what fontconfig would have read itself: results are the same.
-// Threading: made and destroyed on one thread; the destructor waits for the thread.
+// The configuration is read once per program: a later FontconfigLoading only looks up its
+// fonts (on a thread of its own, after that reading).
+// Threading: made and destroyed on one thread; the destructor waits for its thread.
 #pragma once
 
 #include <QStringList>
+
+#include <thread>
 
 namespace quor {
 
@@ -18,6 +22,9 @@ public:
     ~FontconfigLoading();
     FontconfigLoading(const FontconfigLoading&) = delete;
     FontconfigLoading& operator=(const FontconfigLoading&) = delete;
+
+private:
+    std::thread thread_;
 };
 
 }  // namespace quor

@@ -1,6 +1,7 @@
 // Text measured while fontconfig's configuration is read on a thread of its own measures as it
 // does after it (the same fonts are found), lookups from both threads at once end (no lock
-// waits on the other), and a second loading in the same program neither reads again nor waits.
+// waits on the other), and a second loading in the same program (which only looks up its
+// fonts) changes nothing found.
 #include "engine/fontconfig_loading.h"
 #include "engine/text_metrics.h"
 
