@@ -6,7 +6,9 @@
 #include "cli/command.h"
 #include "cli/command_support.h"
 #include "cli/console.h"
+#include "engine/fontconfig_loading.h"
 #include "engine/pdf_form.h"
+#include "engine/text_metrics.h"
 #include "io/paper_error.h"
 #include "model/document_session.h"
 
@@ -14,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -81,6 +84,29 @@ Assignments readValues(const QString& path, const std::vector<PDFFormField>& fie
     return list;
 }
 
+// Whether a value goes to a field that shows it as text (a text field, a combo or list box).
+bool drawsText(const Assignments& list, const std::vector<PDFFormField>& fields)
+{
+    QSet<QString> names;
+    for (const FieldValue& value : list)
+        names.insert(value.name);
+    return std::any_of(fields.begin(), fields.end(), [&](const PDFFormField& field) {
+        const bool text = field.type == FormFieldType::Text || field.type == FormFieldType::ComboBox
+            || field.type == FormFieldType::ListBox;
+        return text && names.contains(field.name);
+    });
+}
+
+bool beyondLatin1(const Assignments& list)
+{
+    auto wide = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
+    };
+    return std::any_of(list.begin(), list.end(), [&](const FieldValue& value) {
+        return wide(value.value) || (value.choices && std::any_of(value.choices->begin(), value.choices->end(), wide));
+    });
+}
+
 }  // namespace
 
 int runFill(const Arguments& args, const CommandContext& context)
@@ -96,6 +122,9 @@ int runFill(const Arguments& args, const CommandContext& context)
     if (!args.has("set") && !args.has("values"))
         throw UsageError(QStringLiteral("请用 --set 或 --values 给出要填写的值。"));
 
+    // Values are laid out in fonts fontconfig finds: its configuration is read on the second
+    // core while the document is read and the fields are found.
+    FontconfigLoading fontconfig;
     const std::unique_ptr<DocumentSession> session = openSession(args.positional[0]);
     std::optional<std::vector<PDFFormField>> fields;
     auto listed = [&]() -> const std::vector<PDFFormField>& {
@@ -126,6 +155,11 @@ int runFill(const Arguments& args, const CommandContext& context)
         }
         assign(list, {name, value, std::nullopt});
     }
+    // The font that text a field's own font lacks is written in (Chinese) is looked up there
+    // too, while the fields are looked up and their old values kept for undo.
+    std::optional<FontconfigLoading> writtenFont;
+    if (beyondLatin1(list) && drawsText(list, listed()))
+        writtenFont.emplace(QStringList{QString::fromLatin1(kWrittenFontName)});
     session->setFieldValues(list);
     stopIfInterrupted(context);
     session->writeCopy(target);

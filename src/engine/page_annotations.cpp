@@ -9,6 +9,7 @@
 #include "engine/detail/factories.h"
 #include "engine/detail/guard.h"
 #include "engine/detail/page_handle.h"
+#include "engine/annotation_count.h"
 #include "engine/pdf_annotation.h"
 
 namespace quor {
@@ -114,6 +115,26 @@ void writePending(fz_context* ctx, pdf_obj* obj, const AnnotationHandle& handle)
 }
 
 }  // namespace
+
+int annotationCount(const PDFPage& page)
+{
+    fz_context* ctx = context();
+    pdf_obj* pageObj = page.handle().obj.get();
+    int count = 0;
+    if (!detail::attempt(ctx, [&] { count = pdf_array_len(ctx, pdf_dict_get(ctx, pageObj, PDF_NAME(Annots))); }))
+        return 0;
+    int annotations = 0;
+    // Entry by entry, as annotations() reads them: one MuPDF cannot read is left out.
+    for (int i = 0; i < count; ++i) {
+        bool dict = false;
+        detail::attempt(ctx, [&] {
+            dict = pdf_is_dict(ctx, pdf_array_get(ctx, pdf_dict_get(ctx, pageObj, PDF_NAME(Annots)), i));
+        });
+        if (dict)
+            ++annotations;
+    }
+    return annotations;
+}
 
 std::vector<std::shared_ptr<PDFAnnotation>> PDFPage::annotations()
 {

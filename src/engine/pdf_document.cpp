@@ -61,28 +61,47 @@ std::shared_ptr<DocCore> openBytes(fz_context* ctx, const QByteArray& data)
     return std::make_shared<DocCore>(doc);
 }
 
-// Serialises doc into bytes; nullopt when MuPDF fails. Without garbage collection the
-// document in memory keeps its object numbers (collecting renumbers the live document).
-std::optional<QByteArray> writeBytes(fz_context* ctx, pdf_document* doc, bool collect)
+enum class Writing {
+    // Every object as it is, numbers kept (the throwaway copy is read back from these bytes).
+    Everything,
+    // Only objects reachable from the trailer, renumbered without gaps, streams compressed:
+    // for a throwaway document (collecting renumbers the document it writes).
+    Compacted,
+    // Only objects reachable from the trailer, numbers kept, streams compressed for the
+    // write and put back afterwards: for the document being edited, written once.
+    Reachable,
+};
+
+// Serialises doc into bytes; nullopt when MuPDF fails.
+std::optional<QByteArray> writeBytes(fz_context* ctx, pdf_document* doc, Writing writing)
 {
     pdf_write_options options = pdf_default_write_options;
-    if (collect) {
-        options.do_garbage = 2;
+    if (writing != Writing::Everything) {
+        options.do_garbage = writing == Writing::Compacted ? 2 : 1;
         // Streams are compressed beforehand (see pdf_streams.h): small ones stay as they are,
         // the others are deflated with a compressor sized to each. Fonts left unfiltered
         // there (small ones) the writer still compresses.
         options.do_compress_fonts = 1;
     }
+    std::vector<detail::ReplacedStream> replaced;
+    if (writing == Writing::Reachable) {
+        int count = 0;
+        attempt(ctx, [&] { count = pdf_xref_len(ctx, doc); });
+        replaced.reserve(static_cast<size_t>(std::max(count, 0)));
+    }
     fz_buffer* buffer = nullptr;
     fz_output* output = nullptr;
     bool written = attempt(ctx, [&] {
-        if (collect)
+        if (writing == Writing::Compacted)
             detail::compressPlainStreams(ctx, doc);
+        else if (writing == Writing::Reachable)
+            detail::compressPlainStreams(ctx, doc, replaced);
         buffer = fz_new_buffer(ctx, 64 * 1024);
         output = fz_new_output_with_buffer(ctx, buffer);
         pdf_write_document(ctx, doc, output, &options);
         fz_close_output(ctx, output);
     });
+    detail::restorePlainStreams(ctx, doc, replaced);
     fz_drop_output(ctx, output);
     std::optional<QByteArray> bytes;
     if (written) {
@@ -221,6 +240,7 @@ bool PDFDocument::insertPage(const std::shared_ptr<PDFPage>& page, int index)
     fz_context* ctx = context();
     pdf_document* doc = handle_->core->doc;
     PageHandle& pageHandle = page->handle();
+    handle_->pageTreeChanged = true;
     try {
         if (pageHandle.core == handle_->core) {
             // A page of this document: moved (when in the tree) or put back (when removed).
@@ -294,6 +314,7 @@ void PDFDocument::removePageAt(int index)
         return;
     fz_context* ctx = context();
     pdf_document* doc = handle_->core->doc;
+    handle_->pageTreeChanged = true;
     if (attempt(ctx, [&] { pdf_delete_page(ctx, doc, index); }))
         detail::renumberOpenPages(ctx, doc);
 }
@@ -301,10 +322,16 @@ void PDFDocument::removePageAt(int index)
 std::optional<QByteArray> PDFDocument::dataRepresentation(const SaveOptions& options)
 {
     fz_context* ctx = context();
-    // The live document is written as it is; the compact output is made from a second
-    // document read from those bytes, which also drops objects no longer referenced
+    // While no page has left the page tree, nothing points at a removed page: the document
+    // is written once, as it is, with the objects its trailer reaches (removed annotations and
+    // replaced appearances stay out). Object numbers keep their gaps: collecting would
+    // renumber the document being edited.
+    if (!options.textFromOCR && !handle_->pageTreeChanged)
+        return writeBytes(ctx, handle_->core->doc, Writing::Reachable);
+    // Otherwise the live document is written as it is; the compact output is made from a
+    // second document read from those bytes, which also drops objects no longer referenced
     // (removed pages and annotations), and text recognition works on that copy.
-    auto full = writeBytes(ctx, handle_->core->doc, false);
+    auto full = writeBytes(ctx, handle_->core->doc, Writing::Everything);
     if (!full)
         return std::nullopt;
     auto copy = openBytes(ctx, *full);
@@ -316,7 +343,7 @@ std::optional<QByteArray> PDFDocument::dataRepresentation(const SaveOptions& opt
     if (options.textFromOCR
         && !detail::addRecognisedTextLayers(ctx, copy->doc, options.stop, options.progress))
         return std::nullopt;
-    return writeBytes(ctx, copy->doc, true);
+    return writeBytes(ctx, copy->doc, Writing::Compacted);
 }
 
 QString PDFDocument::string()

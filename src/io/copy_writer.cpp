@@ -1,6 +1,7 @@
 // Copy writing: protect, serialise, extract, verify, write beside the target, move into place.
 #include "io/copy_writer.h"
 
+#include "engine/annotation_count.h"
 #include "engine/pdf_annotation.h"
 #include "engine/pdf_form.h"
 #include "engine/pdf_page.h"
@@ -14,6 +15,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <future>
+#include <optional>
 #include <vector>
 
 namespace quor {
@@ -58,12 +61,49 @@ QByteArray extractPages(const QByteArray& bytes, int pageCount, const std::set<i
     return *data;
 }
 
-// Every form field of the source page is on the copied page with the same value.
-void verifyFields(const PDFPage& source, const PDFPage& copy)
+// What the check compares of one page: read from the document or from the copy.
+struct PageFacts {
+    int rotation = 0;
+    QRectF crop;
+    int annotations = 0;
+    std::vector<PDFFormField> fields;
+};
+
+PageFacts factsOf(const PDFPage& page)
 {
-    const std::vector<PDFFormField> copied = formWidgets(copy);
-    for (const PDFFormField& field : formWidgets(source)) {
-        const bool found = std::any_of(copied.begin(), copied.end(), [&](const PDFFormField& c) {
+    return {page.rotation(), page.boundsForBox(PDFBox::Crop), annotationCount(page), formWidgets(page)};
+}
+
+// The copy read back from its bytes: whether it has the expected number of pages, whether it
+// holds some text (asked only when recognising), and the facts of each page.
+struct CopyFacts {
+    bool pageCountMatches = false;
+    bool hasText = false;
+    std::vector<std::optional<PageFacts>> pages;
+};
+
+CopyFacts readCopy(const QByteArray& bytes, size_t expectedPages, bool recognizeText)
+{
+    CopyFacts facts;
+    std::shared_ptr<PDFDocument> check = PDFDocument::fromData(bytes);
+    if (!check || check->pageCount() != static_cast<int>(expectedPages))
+        return facts;
+    facts.pageCountMatches = true;
+    if (recognizeText && check->string().trimmed().isEmpty())
+        return facts;
+    facts.hasText = true;
+    for (size_t j = 0; j < expectedPages; ++j) {
+        std::shared_ptr<PDFPage> copy = check->pageAt(static_cast<int>(j));
+        facts.pages.push_back(copy ? std::optional<PageFacts>(factsOf(*copy)) : std::nullopt);
+    }
+    return facts;
+}
+
+// Every form field of the source page is on the copied page with the same value.
+void verifyFields(const PageFacts& source, const PageFacts& copy)
+{
+    for (const PDFFormField& field : source.fields) {
+        const bool found = std::any_of(copy.fields.begin(), copy.fields.end(), [&](const PDFFormField& c) {
             return c.name == field.name && c.value == field.value && c.values == field.values;
         });
         if (!found)
@@ -71,25 +111,34 @@ void verifyFields(const PDFPage& source, const PDFPage& copy)
     }
 }
 
+// The copy is read back on a thread of its own (a document of its own, made, read and dropped
+// there) while this thread reads the same facts of the source pages; the comparison then
+// goes page by page in order, so the first difference is reported as a check of one page
+// after the other would find it.
 void verify(PDFDocument& document, const QByteArray& bytes, const std::vector<int>& expected,
             bool recognizeText)
 {
-    std::shared_ptr<PDFDocument> check = PDFDocument::fromData(bytes);
-    if (!check || check->pageCount() != static_cast<int>(expected.size()))
+    std::future<CopyFacts> reading = std::async(std::launch::async, readCopy, std::cref(bytes),
+                                                expected.size(), recognizeText);
+    std::vector<std::optional<PageFacts>> sources;
+    for (int u : expected) {
+        std::shared_ptr<PDFPage> source = document.pageAt(u);
+        sources.push_back(source ? std::optional<PageFacts>(factsOf(*source)) : std::nullopt);
+    }
+    const CopyFacts copy = reading.get();
+    if (!copy.pageCountMatches)
         throw PaperError(QStringLiteral("副本页数校验失败，未写入文件。"));
-    if (recognizeText && check->string().trimmed().isEmpty())
+    if (!copy.hasText)
         throw PaperError(QStringLiteral("没有识别出文字，请尝试更清晰的扫描件。"));
     for (size_t j = 0; j < expected.size(); ++j) {
-        const int u = expected[j];
-        std::shared_ptr<PDFPage> source = document.pageAt(u);
-        std::shared_ptr<PDFPage> copy = check->pageAt(static_cast<int>(j));
-        const bool same = source && copy && source->rotation() == copy->rotation()
-            && copy->annotations().size() >= source->annotations().size()
-            && matchesCrop(*source, *copy);
+        const std::optional<PageFacts>& source = sources[j];
+        const std::optional<PageFacts>& page = copy.pages[j];
+        const bool same = source && page && source->rotation == page->rotation
+            && page->annotations >= source->annotations && matchesCrop(source->crop, page->crop);
         if (!same)
             throw PaperError(QStringLiteral("第 %1 页的方向、裁剪或批注校验失败，未写入文件。")
-                                 .arg(static_cast<qlonglong>(u) + 1));
-        verifyFields(*source, *copy);
+                                 .arg(static_cast<qlonglong>(expected[j]) + 1));
+        verifyFields(*source, *page);
     }
 }
 

@@ -2,7 +2,8 @@
 // engine and compared page by page with its source pages before it is written; it is written
 // to a hidden temporary file beside the target and moved into place with a move that never
 // replaces, so the target name never holds a half-written file and no existing file is touched.
-// Threading: the document's thread (the UI thread, or a batch job on its own document).
+// Threading: the document's thread (the UI thread, or a batch job on its own document); the
+// check reads the copy back on a thread of its own, into a document of its own, meanwhile.
 // Errors: PaperError for refusals and failed checks, FileSystemError when writing or moving
 // fails, CancelledError when a recognition was stopped. After any failure nothing exists at the target that was not there before, and the
 // temporary file is gone.

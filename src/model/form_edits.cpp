@@ -6,6 +6,8 @@
 #include "engine/pdf_page.h"
 #include "io/paper_error.h"
 
+#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -44,14 +46,24 @@ void DocumentSession::setFieldValues(const std::vector<FieldValue>& values)
         return;
     PDFDocument& document = *document_;
     const std::vector<PDFFormField> fields = formFields(document);
+    // The pages the values change, in the order the values (and each field's widgets) come:
+    // each page looked up once (a lookup walks the page tree).
+    QHash<QString, std::vector<int>> pagesOfField;
+    for (const PDFFormField& f : fields)
+        pagesOfField[f.name].push_back(f.pageIndex);
     std::vector<QString> names;
     std::vector<std::shared_ptr<PDFPage>> pages;
+    QSet<int> looked;
     for (const FieldValue& value : values) {
         names.push_back(value.name);
-        for (const PDFFormField& f : fields) {
-            if (f.name != value.name)
+        const auto found = pagesOfField.constFind(value.name);
+        if (found == pagesOfField.cend())
+            continue;
+        for (int index : *found) {
+            if (looked.contains(index))
                 continue;
-            std::shared_ptr<PDFPage> page = document.pageAt(f.pageIndex);
+            looked.insert(index);
+            std::shared_ptr<PDFPage> page = document.pageAt(index);
             if (page && std::find(pages.begin(), pages.end(), page) == pages.end())
                 pages.push_back(page);
         }

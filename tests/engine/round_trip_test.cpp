@@ -405,5 +405,57 @@ TEST(RoundTrip, LongStreamsAreWrittenCompressedAndShortOnesAsTheyAre)
     }
 }
 
+// While no page has left the page tree the document is written once, as it is: what its
+// trailer no longer reaches (an annotation taken off its page) stays out of the bytes, a long
+// plain stream is deflated in the bytes only, and the document reads and writes the same
+// afterwards (a stream put back wrongly would read as garbage in the second copy).
+TEST(RoundTrip, DocumentWithItsPagesAsReadIsWrittenWithWhatItStillReaches)
+{
+    QByteArray longContent = "BT /F1 9 Tf 50 800 Td 11 TL\n";
+    QStringList lines;
+    for (int i = 0; i < 60; ++i) {
+        lines.append(QStringLiteral("Line %1 of the long page").arg(i));
+        longContent += "(" + lines.back().toLatin1() + ") '\n";
+    }
+    longContent += "ET";
+    auto document = PDFDocument::fromData(twoPageTextPdf(longContent, "BT ET"));
+    ASSERT_NE(document, nullptr);
+    auto page = document->pageAt(0);
+    auto kept = make({AnnotationKind::Square, {100, 560, 90, 60}, QColor(220, 40, 40), "kept-box-4711"});
+    auto gone = make({AnnotationKind::Square, {100, 360, 90, 60}, QColor(20, 40, 220), "gone-box-0815"});
+    ASSERT_TRUE(page->addAnnotation(kept));
+    ASSERT_TRUE(page->addAnnotation(gone));
+    ASSERT_TRUE(document->dataRepresentation()->contains("gone-box-0815"));
+    page->removeAnnotation(gone);
+
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        const auto bytes = document->dataRepresentation();
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_TRUE(bytes->contains("kept-box-4711"));
+        EXPECT_FALSE(bytes->contains("gone-box-0815"));
+        EXPECT_FALSE(bytes->contains("Line 30 of the long page"));
+        auto read = PDFDocument::fromData(*bytes);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->pageCount(), 2);
+        const QString text = read->pageAt(0)->string();
+        for (const QString& line : lines)
+            EXPECT_TRUE(text.contains(line)) << line.toStdString();
+        ASSERT_EQ(read->pageAt(0)->annotations().size(), 1u);
+        EXPECT_EQ(read->pageAt(0)->annotations()[0]->contents(), std::optional<QString>(QStringLiteral("kept-box-4711")));
+    }
+    // The document in memory is the one it was: same pages and annotations, and an edit after
+    // the writes lands in the next one.
+    EXPECT_EQ(document->pageAt(0), page);
+    EXPECT_EQ(page->annotations(), std::vector<std::shared_ptr<PDFAnnotation>>{kept});
+    page->setRotation(90);
+    kept->setContents(QStringLiteral("kept-box-changed"));
+    auto edited = PDFDocument::fromData(*document->dataRepresentation());
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->pageAt(0)->rotation(), 90);
+    ASSERT_EQ(edited->pageAt(0)->annotations().size(), 1u);
+    EXPECT_EQ(edited->pageAt(0)->annotations()[0]->contents(), std::optional<QString>(QStringLiteral("kept-box-changed")));
+}
+
 }  // namespace
 }  // namespace quor

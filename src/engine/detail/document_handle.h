@@ -42,6 +42,10 @@ struct DocumentHandle {
     detail::SharedContent shared;
     // Links of pages copied in, and the pages they lead to.
     detail::LinkBook links;
+    // Whether a page was ever inserted into, moved within or removed from the page tree through
+    // this handle. Until then no page has left the tree, and a serialisation has no removed
+    // page or link to a removed page to keep out of the bytes.
+    bool pageTreeChanged = false;
 };
 
 }  // namespace quor

@@ -1,5 +1,6 @@
 #include "engine/detail/system_fonts.h"
 
+#include "engine/detail/fontconfig_ready.h"
 #include "engine/detail/guard.h"
 
 extern "C" {
@@ -56,7 +57,7 @@ FontFile matchFont(Region region, bool serif)
     FontFile result;
     static std::mutex fontconfigMutex;
     std::lock_guard lock(fontconfigMutex);
-    if (!FcInit())
+    if (!fontconfigReady())
         return result;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY,

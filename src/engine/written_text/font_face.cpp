@@ -1,5 +1,6 @@
 #include "engine/written_text/font_face.h"
 
+#include "engine/detail/fontconfig_ready.h"
 #include "engine/text_metrics.h"
 #include "engine/written_text/cff_reader.h"
 
@@ -180,7 +181,7 @@ FontCache& cache()
 // holds a ':'), preferring faces that cover Simplified Chinese. Caller holds the cache lock.
 std::shared_ptr<const FontFace> matchFace(FontCache& c, const QString& family)
 {
-    if (!FcInit())
+    if (!fontconfigReady())
         return nullptr;
     QByteArray name = family.toUtf8();
     FcPattern* pattern = nullptr;

@@ -113,52 +113,119 @@ void setCompressedContents(fz_context* ctx, pdf_document* doc, pdf_obj* stream, 
     }
 }
 
+namespace {
+
+// Compresses the stream numbered number in place when it is plain and not small; returns its
+// data as it was (a new reference) when it was replaced, else null. Throws MuPDF errors.
+fz_buffer* compressPlainStream(fz_context* ctx, pdf_document* doc, int number)
+{
+    pdf_obj* ref = nullptr;
+    fz_buffer* raw = nullptr;
+    fz_buffer* packed = nullptr;
+    pdf_obj* filtered = nullptr;  // a /Filter entry set whose compressed data is not in yet
+    fz_buffer* replaced = nullptr;
+    fz_var(filtered);
+    fz_var(ref);
+    fz_var(raw);
+    fz_var(packed);
+    fz_var(replaced);
+    fz_try(ctx)
+    {
+        ref = pdf_new_indirect(ctx, doc, number, 0);
+        pdf_obj* dict = pdf_resolve_indirect(ctx, ref);
+        pdf_obj* type = pdf_dict_get(ctx, dict, PDF_NAME(Type));
+        if (!pdf_dict_get(ctx, dict, PDF_NAME(Filter)) && !pdf_name_eq(ctx, type, PDF_NAME(XRef))
+            && !pdf_name_eq(ctx, type, PDF_NAME(ObjStm))) {
+            raw = pdf_load_raw_stream_number(ctx, doc, number);
+            if (raw->len >= kSmallStream) {
+                packed = deflateSized(ctx, raw->data, raw->len, Z_DEFAULT_COMPRESSION);
+                if (packed->len < raw->len) {
+                    pdf_dict_put(ctx, dict, PDF_NAME(Filter), PDF_NAME(FlateDecode));
+                    filtered = dict;
+                    pdf_update_stream(ctx, doc, ref, packed, 1);
+                    filtered = nullptr;
+                    replaced = fz_keep_buffer(ctx, raw);
+                }
+            }
+        }
+    }
+    fz_always(ctx)
+    {
+        fz_drop_buffer(ctx, packed);
+        fz_drop_buffer(ctx, raw);
+        pdf_drop_obj(ctx, ref);
+    }
+    fz_catch(ctx)
+    {
+        if (filtered)
+            pdf_dict_del(ctx, filtered, PDF_NAME(Filter));
+        fz_rethrow(ctx);
+    }
+    return replaced;
+}
+
+}  // namespace
+
 void compressPlainStreams(fz_context* ctx, pdf_document* doc)
 {
     const int count = pdf_xref_len(ctx, doc);
     for (int number = 1; number < count; ++number) {
-        pdf_obj* ref = nullptr;
-        fz_buffer* raw = nullptr;
-        fz_buffer* packed = nullptr;
-        pdf_obj* filtered = nullptr;  // a /Filter entry set whose compressed data is not in yet
-        fz_var(filtered);
-        fz_var(ref);
-        fz_var(raw);
-        fz_var(packed);
         fz_try(ctx)
         {
-            if (!pdf_obj_num_is_stream(ctx, doc, number))
-                break;  // leaves the fz_try block, not the loop
-            ref = pdf_new_indirect(ctx, doc, number, 0);
-            pdf_obj* dict = pdf_resolve_indirect(ctx, ref);
-            pdf_obj* type = pdf_dict_get(ctx, dict, PDF_NAME(Type));
-            if (!pdf_dict_get(ctx, dict, PDF_NAME(Filter)) && !pdf_name_eq(ctx, type, PDF_NAME(XRef))
-                && !pdf_name_eq(ctx, type, PDF_NAME(ObjStm))) {
-                raw = pdf_load_raw_stream_number(ctx, doc, number);
-                if (raw->len >= kSmallStream) {
-                    packed = deflateSized(ctx, raw->data, raw->len, Z_DEFAULT_COMPRESSION);
-                    if (packed->len < raw->len) {
-                        pdf_dict_put(ctx, dict, PDF_NAME(Filter), PDF_NAME(FlateDecode));
-                        filtered = dict;
-                        pdf_update_stream(ctx, doc, ref, packed, 1);
-                        filtered = nullptr;
-                    }
-                }
-            }
-        }
-        fz_always(ctx)
-        {
-            fz_drop_buffer(ctx, packed);
-            fz_drop_buffer(ctx, raw);
-            pdf_drop_obj(ctx, ref);
+            if (pdf_obj_num_is_stream(ctx, doc, number))
+                fz_drop_buffer(ctx, compressPlainStream(ctx, doc, number));
         }
         fz_catch(ctx)
         {
             // A stream MuPDF cannot read (or compress) is left for the writer, as it was.
-            if (filtered)
-                pdf_dict_del(ctx, filtered, PDF_NAME(Filter));
         }
     }
+}
+
+void compressPlainStreams(fz_context* ctx, pdf_document* doc, std::vector<ReplacedStream>& replaced)
+{
+    replaced.clear();
+    const int count = pdf_xref_len(ctx, doc);
+    for (int number = 1; number < count && replaced.size() < replaced.capacity(); ++number) {
+        fz_buffer* data = nullptr;
+        fz_var(data);
+        fz_try(ctx)
+        {
+            if (pdf_obj_num_is_stream(ctx, doc, number))
+                data = compressPlainStream(ctx, doc, number);
+        }
+        fz_catch(ctx)
+        {
+            data = nullptr;
+        }
+        if (data)
+            replaced.push_back({number, data});
+    }
+}
+
+void restorePlainStreams(fz_context* ctx, pdf_document* doc, std::vector<ReplacedStream>& replaced)
+{
+    for (ReplacedStream& stream : replaced) {
+        pdf_obj* ref = nullptr;
+        fz_var(ref);
+        fz_try(ctx)
+        {
+            ref = pdf_new_indirect(ctx, doc, stream.number, 0);
+            // Unfiltered again, /Length set to the data's.
+            pdf_update_stream(ctx, doc, ref, stream.data, 0);
+            pdf_dict_del(ctx, pdf_resolve_indirect(ctx, ref), PDF_NAME(Filter));
+        }
+        fz_always(ctx)
+        {
+            pdf_drop_obj(ctx, ref);
+            fz_drop_buffer(ctx, stream.data);
+        }
+        fz_catch(ctx)
+        {
+        }
+        stream.data = nullptr;
+    }
+    replaced.clear();
 }
 
 }  // namespace quor::detail

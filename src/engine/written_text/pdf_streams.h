@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 extern "C" {
 #include <mupdf/fitz.h>
@@ -39,5 +40,24 @@ void setCompressedContents(fz_context* ctx, pdf_document* doc, pdf_obj* stream, 
 // full-size compressor each). Cross-reference and object streams are left to the writer,
 // which drops them. Meant for the throwaway document a serialisation works on.
 void compressPlainStreams(fz_context* ctx, pdf_document* doc);
+
+// A stream compressPlainStreams replaced in a document that is to stay as it was: its object
+// number and its data before (a reference the record holds).
+struct ReplacedStream {
+    int number = 0;
+    fz_buffer* data = nullptr;
+};
+
+// compressPlainStreams for a document the user is editing, written once as it is: each stream
+// compressed is recorded in replaced (cleared first), so that restorePlainStreams can put the
+// data back once the bytes are written. replaced never grows here (this runs inside MuPDF's
+// error handling): the caller reserves room for pdf_xref_len entries, and streams beyond its
+// capacity are left plain. A stream that fails is left as it was.
+void compressPlainStreams(fz_context* ctx, pdf_document* doc, std::vector<ReplacedStream>& replaced);
+
+// Puts the recorded streams back as they were (unfiltered, their data, their length) and
+// drops the records. Never throws; a stream that cannot be put back keeps its compressed data,
+// which decodes to the same bytes.
+void restorePlainStreams(fz_context* ctx, pdf_document* doc, std::vector<ReplacedStream>& replaced);
 
 }  // namespace quor::detail
