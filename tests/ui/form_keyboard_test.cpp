@@ -58,7 +58,7 @@ protected:
     {
         return surface().pageToWidget().mapRect(bounds(name, nth));
     }
-    // Rings the field by Tab from the page: the nth Tab stop from the first on the shown page.
+    // Rings the field (the nth of its name) by pressing Tab from the page until it is reached.
     void tabTo(const QString& name, int nth = 0)
     {
         surface().setFocus(Qt::OtherFocusReason);
