@@ -43,7 +43,8 @@ int FormFiller::screenTurn(const PDFFormField& field, const QTransform& pageToWi
 
 QMenu* FormFiller::choiceMenu() const
 {
-    return menu_;
+    // A closed menu lingers until its deferred deletion.
+    return menu_ && menu_->isVisible() ? menu_.data() : nullptr;
 }
 
 void FormFiller::press(int widget)
@@ -198,29 +199,37 @@ void FormFiller::finished(FieldEditor::End end)
     }
 }
 
-std::vector<FormFiller::Place> FormFiller::textFields() const
+std::vector<FormFiller::Place> FormFiller::fillableFields() const
 {
     std::vector<Place> places;
     const auto& pages = workspace_.session().pages();
     for (int p = 0; p < int(pages.size()); ++p) {
         const std::vector<PDFFormField> widgets = formWidgets(*pages[size_t(p)]->pdf());
         for (int w = 0; w < int(widgets.size()); ++w)
-            if (FormFieldOverlay::typed(widgets[size_t(w)]))
+            if (FormFieldOverlay::fillable(widgets[size_t(w)]))
                 places.push_back({p, w});
     }
     return places;
 }
 
-void FormFiller::openAt(const Place& place)
+std::optional<int> FormFiller::focused() const
 {
-    // Show its page, or scroll it into view on the shown page.
+    return surface_.focusedField();
+}
+
+bool FormFiller::visit(const Place& place)
+{
     const auto& pages = workspace_.session().pages();
     if (place.page < 0 || place.page >= int(pages.size()))
-        return;
+        return false;
     const std::vector<PDFFormField> widgets = formWidgets(*pages[size_t(place.page)]->pdf());
     if (place.widget < 0 || place.widget >= int(widgets.size()))
-        return;
-    const QRectF bounds = widgets[size_t(place.widget)].bounds.normalized();
+        return false;
+    const PDFFormField& field = widgets[size_t(place.widget)];
+    if (!FormFieldOverlay::fillable(field))
+        return false;
+    // Show its page, or scroll it into view on the shown page.
+    const QRectF bounds = field.bounds.normalized();
     if (place.page != workspace_.pageIndex()) {
         workspace_.go(place.page, bounds);
     } else {
@@ -228,7 +237,26 @@ void FormFiller::openAt(const Place& place)
         if (!QRectF(surface_.rect()).contains(shown))
             workspace_.go(place.page, bounds);
     }
-    open(place.widget);
+    if (FormFieldOverlay::typed(field)) {
+        open(place.widget);
+        return editor_ != nullptr;
+    }
+    surface_.setFocus(Qt::TabFocusReason);
+    surface_.setFocusedField(place.widget);
+    return surface_.focusedField() == place.widget;
+}
+
+void FormFiller::step(const Place& from, bool forward)
+{
+    const std::vector<Place> places = fillableFields();
+    const auto at = std::find_if(places.begin(), places.end(), [&](const Place& place) {
+        return place.page == from.page && place.widget == from.widget;
+    });
+    if (at == places.end())
+        return;
+    const int count = int(places.size());
+    const int current = int(at - places.begin());
+    visit(places[size_t(((current + (forward ? 1 : -1)) % count + count) % count)]);
 }
 
 void FormFiller::advance(bool forward)
@@ -238,20 +266,8 @@ void FormFiller::advance(bool forward)
     close(true);
     if (!page)
         return;
-    const auto record = workspace_.session().record(*page);
-    if (!record)
-        return;
-
-    // Every text field one can type in, in page order.
-    const std::vector<Place> places = textFields();
-    const auto at = std::find_if(places.begin(), places.end(), [&](const Place& place) {
-        return place.page == record->index && place.widget == from;
-    });
-    if (at == places.end())
-        return;
-    const int count = int(places.size());
-    const int current = int(at - places.begin());
-    openAt(places[size_t(((current + (forward ? 1 : -1)) % count + count) % count)]);
+    if (const auto record = workspace_.session().record(*page))
+        step({record->index, from}, forward);
 }
 
 bool FormFiller::enter(bool forward)
@@ -259,7 +275,7 @@ bool FormFiller::enter(bool forward)
     const auto& state = surface_.state();
     if (editor_ || !state || !state->fields)
         return false;
-    const std::vector<Place> places = textFields();
+    const std::vector<Place> places = fillableFields();
     if (places.empty())
         return false;
     // The first field on the shown page or after it; backwards the last on it or before it;
@@ -275,20 +291,88 @@ bool FormFiller::enter(bool forward)
         if (at != places.rend())
             target = *at;
     }
-    openAt(target);
-    return editor_ != nullptr;
+    return visit(target);
+}
+
+std::optional<FormFiller::FieldKey> FormFiller::fieldKey(const QKeyEvent& key) const
+{
+    const std::optional<int> ringed = surface_.focusedField();
+    if (!ringed)
+        return std::nullopt;
+    const PDFFormField& field = surface_.fields().widgets()[size_t(*ringed)];
+    const bool choice = field.type == FormFieldType::ComboBox || field.type == FormFieldType::ListBox;
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    switch (key.key()) {
+    case Qt::Key_Tab:
+        if (mods & ~Qt::ShiftModifier)
+            return std::nullopt;
+        return mods & Qt::ShiftModifier ? FieldKey::Previous : FieldKey::Next;
+    case Qt::Key_Backtab:
+        if (mods & ~Qt::ShiftModifier)
+            return std::nullopt;
+        return FieldKey::Previous;
+    case Qt::Key_Escape:
+        return mods ? std::nullopt : std::optional(FieldKey::Leave);
+    case Qt::Key_Space:
+        // As a click does: a check box toggles, a radio button is selected, a choice opens.
+        return mods ? std::nullopt : std::optional(FieldKey::Press);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return mods || !choice ? std::nullopt : std::optional(FieldKey::Press);
+    case Qt::Key_Down:
+        return mods != Qt::KeyboardModifiers(Qt::AltModifier) || !choice ? std::nullopt : std::optional(FieldKey::Press);
+    default:
+        return std::nullopt;
+    }
+}
+
+void FormFiller::act(FieldKey key)
+{
+    const std::optional<int> ringed = surface_.focusedField();
+    const auto& state = surface_.state();
+    if (!ringed || !state || !state->page)
+        return;
+    switch (key) {
+    case FieldKey::Next:
+    case FieldKey::Previous: {
+        const auto record = workspace_.session().record(*state->page);
+        surface_.setFocusedField(std::nullopt);
+        if (record)
+            step({record->index, *ringed}, key == FieldKey::Next);
+        return;
+    }
+    case FieldKey::Press:
+        press(*ringed);
+        return;
+    case FieldKey::Leave:
+        surface_.setFocusedField(std::nullopt);
+        return;
+    }
 }
 
 bool FormFiller::eventFilter(QObject* watched, QEvent* event)
 {
-    // Tab and Shift+Tab on the page (no editor open) enter the form; a document without text
-    // fields lets the keyboard focus move on as usual.
-    if (watched == &surface_ && event->type() == QEvent::KeyPress) {
+    if (watched == &surface_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
         auto* key = static_cast<QKeyEvent*>(event);
+        const std::optional<FieldKey> taken = fieldKey(*key);
+        if (event->type() == QEvent::ShortcutOverride) {
+            // The ringed field's keys are not the window's shortcuts.
+            if (taken) {
+                event->accept();
+                return true;
+            }
+            return QObject::eventFilter(watched, event);
+        }
+        if (taken) {
+            act(*taken);
+            return true;
+        }
+        // Tab and Shift+Tab on the page (nothing open or ringed) enter the form; a document
+        // without fillable fields lets the keyboard focus move on.
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
         const bool tab = key->key() == Qt::Key_Tab && !(mods & ~Qt::ShiftModifier);
         const bool backtab = key->key() == Qt::Key_Backtab && !(mods & ~Qt::ShiftModifier);
-        if ((tab || backtab) && enter(tab && !(mods & Qt::ShiftModifier)))
+        if ((tab || backtab) && !surface_.focusedField() && enter(tab && !(mods & Qt::ShiftModifier)))
             return true;
     }
     return QObject::eventFilter(watched, event);

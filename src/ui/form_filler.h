@@ -4,14 +4,25 @@
 // of a combo or list box's options. Every value goes through Workspace::fillField: one undoable
 // edit; an unchanged value makes no edit; a refusal is the workspace's notice.
 //
-// Tab and Shift+Tab in an editor commit it and open the next or previous text field in page
-// order (page by page, widgets in the page's order), turning to its page or scrolling it into
-// view; past the last field it starts again at the first, as form dialogs do. With the page
-// focused and no editor open (read and fill-and-sign modes), Tab opens the first text field on
-// the shown page or after it and Shift+Tab the last one on it or before it, in the same order
-// and wrapping the same way; a document without text fields leaves Tab to move the keyboard
-// focus on. Only text fields are in this order: check boxes, radio buttons and choices are
-// filled with the mouse.
+// Keyboard: every fillable field (text, check box, radio button, combo and list box that is not
+// read-only; push buttons and signature fields are left out) is in one Tab order: page by page,
+// on each page the widgets in the order of the page's annotation list (each radio button of a
+// group is a stop of its own). Tab and Shift+Tab in an editor commit it and go to the next or
+// previous field of any kind: a text field opens its editor, any other gets the keyboard, shown
+// as a focus ring around it on the page (PaperSurface::focusedField). The field's page is
+// turned to, or scrolled into view; past the last field it starts again at the first, as form
+// dialogs do. With the page focused and nothing ringed or open (read and fill-and-sign modes),
+// Tab goes to the first fillable field on the shown page or after it and Shift+Tab to the last
+// one on it or before it, in the same order and wrapping the same way; a document without
+// fillable fields lets Tab move the keyboard focus on.
+//
+// A ringed field takes these keys, through the same path as a click: Space toggles a check box
+// or selects a radio button (one undoable edit); Space, Return or Alt+Down open a choice's menu
+// under it; Tab and Shift+Tab move on; Escape takes the ring away. Every other key is the
+// page's (arrows and Page Up/Down turn the page, which takes the ring away as well); without a
+// ring, Space and Return pass on as before. The ring follows zoom and scroll with the page;
+// the surface drops it when its page is no longer shown, fields are no longer shown (another
+// mode), on a click, and when the keyboard goes elsewhere.
 //
 // On a turned page, or for a widget turned by its own /MK /R, the editor reads along the field
 // as its text is drawn (see FieldEditor's turn).
@@ -30,8 +41,10 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
+class QKeyEvent;
 class QMenu;
 class QTransform;
 
@@ -60,9 +73,12 @@ public:
     void follow();
     // Closes the open editor, applying its text when commit is set.
     void close(bool commit);
-    // Opens the first text field on the shown page or after it (forward), or the last one on
-    // it or before it, as Tab and Shift+Tab on the page do; false when none was opened.
+    // Goes to the first fillable field on the shown page or after it (forward), or the last
+    // one on it or before it, as Tab and Shift+Tab on the page do: opens its editor or rings
+    // it; false when there was none.
     bool enter(bool forward);
+    // The index in the surface's fields of the ringed field (see above), or nullopt.
+    std::optional<int> focused() const;
 
     // The clockwise turn (0, 90, 180, 270) of the field's text on screen: the widget's own turn
     // with the page's, as drawn through pageToWidget.
@@ -76,12 +92,20 @@ private:
         int page = 0;
         int widget = 0;
     };
-    // Every text field one can type in, in page order (pages, then each page's widgets).
-    std::vector<Place> textFields() const;
-    // Shows the field's page (scrolled to it when it is out of view) and opens its editor.
-    void openAt(const Place& place);
+    // Every fillable field, in page order (pages, then each page's widgets).
+    std::vector<Place> fillableFields() const;
+    // Shows the field's page (scrolled to it when it is out of view), then opens the editor of
+    // a text field or rings any other; false when the place is not a fillable field.
+    bool visit(const Place& place);
     void finished(FieldEditor::End end);
+    // Commits the editor and goes to the next or previous field.
     void advance(bool forward);
+    // Goes from the field at this place to the next or previous one in the Tab order.
+    void step(const Place& from, bool forward);
+    // What a key on the page does to the ringed field; nullopt when it is not the field's.
+    enum class FieldKey { Next, Previous, Press, Leave };
+    std::optional<FieldKey> fieldKey(const QKeyEvent& key) const;
+    void act(FieldKey key);
     void popUpChoices(int widget);
     void placeEditor();
 

@@ -4,10 +4,12 @@
 #include "engine/pdf_page.h"
 #include "model/page_geometry.h"
 #include "signing/color_hex.h"
+#include "ui/field_focus_ring.h"
 #include "ui/page_image.h"
 #include "workspace/appearance.h"
 
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -86,11 +88,28 @@ void PaperSurface::render(const PaperPresentation& presentation)
         setCursor(toolCursor(presentation.tool));
     if (!anchor_)
         selection_ = presentation.selection;
+    // The focus ring belongs to a field of the page shown with its fields.
+    const bool samePage = state_ && state_->page == presentation.page;
     state_ = presentation;
     if (presentation.fields)
         fields_.load(presentation.page, presentation.version);
     else
         fields_.clear();
+    if (!samePage || !presentation.fields)
+        focusedField_.reset();
+    setFocusedField(focusedField_);
+    update();
+}
+
+void PaperSurface::setFocusedField(std::optional<int> widget)
+{
+    const auto& widgets = fields_.widgets();
+    if (widget && (*widget < 0 || *widget >= int(widgets.size())
+                   || !FormFieldOverlay::fillable(widgets[size_t(*widget)])))
+        widget.reset();
+    if (widget == focusedField_)
+        return;
+    focusedField_ = widget;
     update();
 }
 
@@ -198,8 +217,13 @@ void PaperSurface::paintOverlays(QPainter& painter)
         }
     };
 
-    if (p.fields)
-        fields_.paint(painter, toWidget, Appearance::shared().dark());
+    if (p.fields) {
+        const bool dark = Appearance::shared().dark();
+        fields_.paint(painter, toWidget, dark);
+        if (focusedField_)
+            paintFieldFocusRing(painter, toWidget.mapRect(fields_.widgets()[size_t(*focusedField_)].bounds.normalized()),
+                                dark);
+    }
     for (const PaperPresentation::Highlight& hit : p.highlights)
         fillLines(hit.selection, withAlpha(hit.active ? kActiveHit : kOtherHit, kHitAlpha));
     if (selection_)
@@ -251,6 +275,8 @@ void PaperSurface::mousePressEvent(QMouseEvent* event)
         return;
     }
     const int clicks = clickCount(*event);
+    // A click anywhere takes the keyboard from the ringed field.
+    setFocusedField(std::nullopt);
     PaperInput* in = input();
     if (!in || !state_)
         return;
@@ -399,6 +425,15 @@ void PaperSurface::keyPressEvent(QKeyEvent* event)
         QWidget::keyPressEvent(event);
         return;
     }
+}
+
+void PaperSurface::focusOutEvent(QFocusEvent* event)
+{
+    // A choice's menu and a switch to another window leave the ring where it is.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+        setFocusedField(std::nullopt);
+    QWidget::focusOutEvent(event);
 }
 
 }  // namespace quor

@@ -9,7 +9,11 @@
 // dashed outline of the singled-out annotation.
 //
 // Form fields: a press on a fillable field does not start a selection; the surface announces
-// it with fieldPressed (the canvas's FormFiller fills the field in).
+// it with fieldPressed (the canvas's FormFiller fills the field in). The field that holds the
+// keyboard (a check box, radio button or choice reached by Tab) gets a focus ring; the surface
+// drops it when the shown page changes or fields are no longer shown, on any mouse press, and
+// when the keyboard goes elsewhere (not to a popup such as a choice's menu, nor to another
+// window).
 //
 // Ownership: the input is held weakly (guarded by QPointer when it is a QObject, as the
 // Workspace is); the image source is not owned and must outlive the surface or be unset.
@@ -68,6 +72,11 @@ public:
 
     // The form fields of the shown page (empty while the snapshot does not show fields).
     const FormFieldOverlay& fields() const { return fields_; }
+    // The index in fields().widgets() of the fillable field that holds the keyboard, if any.
+    std::optional<int> focusedField() const { return focusedField_; }
+    // Rings the fillable field at this index as holding the keyboard; nullopt (or an index that
+    // is not a fillable field of the shown page) takes the ring away.
+    void setFocusedField(std::optional<int> widget);
 
 signals:
     // A press on the fillable widget at this index of fields().widgets().
@@ -86,6 +95,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool copyingAllowed() const;
@@ -105,6 +115,7 @@ private:
     std::optional<QRectF> dragRect_;
     PageTurnScroll scroll_;
     FormFieldOverlay fields_;
+    std::optional<int> focusedField_;
 
     // Click counting from press times and places (Qt reports double clicks only).
     quint64 lastPressTime_ = 0;

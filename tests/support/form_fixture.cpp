@@ -143,6 +143,51 @@ QByteArray choiceListForm()
     }});
 }
 
+QByteArray keyboardForm()
+{
+    const QByteArray widget = "<< /Type /Annot /Subtype /Widget /F 4 /MK << /BC [0 0 0] >> ";
+    // A 15 point box at x, y with an on appearance (object 21) and an off one (object 22).
+    const auto box = [&](int x, int y, const QByteArray& on) {
+        return "/Rect [" + num(x) + ' ' + num(y) + ' ' + num(x + 15) + ' ' + num(y + 15) + "] /AP << /N << /" + on +
+               " 21 0 R /Off 22 0 R >> >> /AS /Off";
+    };
+    const std::vector<QByteArray> objects = {
+        // 1-4: catalog, pages, form, font
+        "<< /Type /Catalog /Pages 2 0 R /AcroForm 3 0 R >>",
+        "<< /Type /Pages /Kids [5 0 R 15 0 R] /Count 2 >>",
+        "<< /Fields [7 0 R 8 0 R 9 0 R 10 0 R 13 0 R 14 0 R 17 0 R 18 0 R 19 0 R] "
+        "/DA (/Helv 12 Tf 0 g) /DR << /Font << /Helv 4 0 R >> >> /NeedAppearances true >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        // 5, 6: page 1
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 6 0 R "
+        "/Annots [7 0 R 8 0 R 9 0 R 11 0 R 12 0 R 13 0 R 14 0 R] >>",
+        streamObject("BT /F1 9 Tf 50 800 Td (Form) Tj ET"),
+        // 7-14: name, agree, fixed, size (group, then its buttons), send, city
+        widget + "/P 5 0 R /FT /Tx /T (name) /DA (/Helv 12 Tf 0 g) /Rect [50 740 290 770] >>",
+        widget + "/P 5 0 R /FT /Btn /T (agree) /V /Off " + box(50, 700, "Yes") + " >>",
+        widget + "/P 5 0 R /FT /Btn /T (fixed) /Ff 1 /V /Off " + box(100, 700, "Yes") + " >>",
+        "<< /FT /Btn /Ff 49152 /T (size) /V /Off /Kids [11 0 R 12 0 R] >>",
+        widget + "/P 5 0 R /Parent 10 0 R " + box(50, 660, "s") + " >>",
+        widget + "/P 5 0 R /Parent 10 0 R " + box(100, 660, "m") + " >>",
+        widget + "/P 5 0 R /FT /Btn /T (send) /Ff 65536 /Rect [300 650 360 670] >>",
+        widget + "/P 5 0 R /FT /Ch /T (city) /Ff 131072 /Opt [<FEFF53174EAC> <FEFF4E0A6D77>] "
+                 "/DA (/Helv 12 Tf 0 g) /Rect [50 600 250 630] >>",
+        // 15, 16: page 2
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 16 0 R "
+        "/Annots [17 0 R 18 0 R 19 0 R] >>",
+        streamObject("BT /F1 9 Tf 50 800 Td (Page 2) Tj ET"),
+        // 17-19: sig, note, extra
+        widget + "/P 15 0 R /FT /Sig /T (sig) /Rect [50 740 250 770] >>",
+        widget + "/P 15 0 R /FT /Tx /T (note) /DA (/Helv 12 Tf 0 g) /Rect [50 680 290 710] >>",
+        widget + "/P 15 0 R /FT /Btn /T (extra) /V /Off " + box(50, 640, "Yes") + " >>",
+        // 20: unused; 21, 22: on and off appearances of the boxes
+        "<< >>",
+        streamObject("0 g 3 3 9 9 re f", "/Type /XObject /Subtype /Form /BBox [0 0 15 15]"),
+        streamObject("", "/Type /XObject /Subtype /Form /BBox [0 0 15 15]"),
+    };
+    return buildPdf(objects);
+}
+
 QByteArray manyFieldForm(int pages, int fieldsPerPage)
 {
     return fieldsOnPages(std::vector<int>(size_t(pages), fieldsPerPage));

@@ -24,6 +24,15 @@
 // Rect 300 600 500 660), both /DA 12 pt.
 // manyFieldForm: pages of four plain text fields each, named "p<page>f<index>" (1-based);
 // fieldsOnPages the same with the number of fields given page by page (0: a page without).
+// keyboardForm: two A4 pages with a field of every kind one reaches by Tab, and some one does
+// not; each page's annotation list in this order (check boxes and radio buttons 15 points
+// square, with on and off appearances):
+//   page 1: "name" text (50 740 290 770); "agree" check box (on state "Yes"; 50 700);
+//           "fixed" read-only check box (100 700); radio group "size" of two buttons, on
+//           states "s" (50 660) and "m" (100 660); "send" push button (300 650 360 670);
+//           "city" combo box 北京, 上海 (50 600 250 630)
+//   page 2: "sig" signature field (50 740 250 770); "note" text (50 680 290 710); "extra"
+//           check box (on state "Yes"; 50 640)
 // Threading: any thread. Errors: nothing throws.
 #pragma once
 
@@ -41,6 +50,7 @@ QRectF rotatedFieldRect(bool choice, int rotation);
 QByteArray turnedPageForm();
 QRectF turnedPageFieldRect(bool alongPage, bool below = false);
 QByteArray choiceListForm();
+QByteArray keyboardForm();
 QByteArray manyFieldForm(int pages, int fieldsPerPage = 4);
 QByteArray fieldsOnPages(const std::vector<int>& fieldsPerPage);
 

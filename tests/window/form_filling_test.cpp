@@ -1,8 +1,9 @@
 // Filling in a form on the live window, as a person does it: the fill-and-sign tab, a click on
 // a text field of the corpus form, Chinese committed by an input method, Tab to the next
-// field, a date typed on the keyboard, Return, a third field typed into and left open, Ctrl+S
-// through the save panel. The exported copy
-// is read back with the engine: both values are in it, and the Chinese is drawn in its field.
+// field, a date typed on the keyboard, Return, Tab on through the text fields to a radio
+// button and Space to select it, a third field typed into and left open, Ctrl+S through the
+// save panel. The exported copy is read back with the engine: the values are in it, and the
+// Chinese is drawn in its field.
 #include "live_input.h"
 #include "written_text_viewers.h"
 
@@ -112,6 +113,25 @@ TEST(LiveFormFilling, ChineseTypedIntoAFieldTabAndReturnReachTheExportedCopy)
     QTest::qWait(300);
     test::keepImage(live.app->window()->grab().toImage(), "form-filled");
 
+    // The keyboard alone reaches the other kinds of field: Tab from the page goes through the
+    // text fields in the page's order to the first radio button, which gets the focus ring;
+    // Space selects it as a click does, and Escape takes the ring away.
+    for (const char* name : {"Last Name", "First Name", "Birthday"}) {
+        live::key(live.app->window(), Qt::Key_Tab);
+        ASSERT_TRUE(live::waitUntil([&] { return forms.editor() && forms.editor()->field().name == name; })) << name;
+    }
+    live::key(live.app->window(), Qt::Key_Tab);
+    ASSERT_TRUE(live::waitUntil([&] { return forms.focused().has_value(); }));
+    EXPECT_EQ(forms.editor(), nullptr);
+    EXPECT_EQ(surface.fields().widgets()[size_t(*forms.focused())].name, "female");
+    EXPECT_TRUE(surface.hasFocus());
+    live::key(live.app->window(), Qt::Key_Space);
+    ASSERT_TRUE(live::waitUntil([&] { return fieldNamed(*s.document(), "female")->value == "1"; }));
+    EXPECT_TRUE(forms.focused().has_value()) << "selecting took the ring away";
+    live::key(live.app->window(), Qt::Key_Escape);
+    EXPECT_FALSE(forms.focused().has_value());
+    EXPECT_EQ(fieldNamed(*s.document(), "Birthday")->value, kDate) << "Tab through the fields changed one";
+
     // A third field typed into and left open: Ctrl+S keeps what was typed.
     QRectF last;
     for (const PDFFormField& w : surface.fields().widgets())
@@ -137,6 +157,7 @@ TEST(LiveFormFilling, ChineseTypedIntoAFieldTabAndReturnReachTheExportedCopy)
     EXPECT_EQ(fieldNamed(*document, "First Name")->value, kName);
     EXPECT_EQ(fieldNamed(*document, "Birthday")->value, kDate);
     EXPECT_EQ(fieldNamed(*document, "Last Name")->value, QStringLiteral("李"));
+    EXPECT_EQ(fieldNamed(*document, "female")->value, "1");
     EXPECT_EQ(forms.editor(), nullptr);
 
     // The copy draws the Chinese name in its field: ink where the field is, and not the ink of
