@@ -2,7 +2,8 @@
 #   <prefix>/bin/quor, quor-cli
 #   <prefix>/lib/quor/              quor-recognizer.so, quor-heif.so (loaded when needed),
 #                                   quor-cli-full (quor-cli's picture commands, run by quor-cli)
-#   <prefix>/share/quor/            FieldGuide.pdf and Quor.svg (found from the program's folder)
+#   <prefix>/share/quor/            FieldGuide.pdf, its FieldGuide.examples.json and Quor.svg
+#                                   (found from the program's folder)
 #   <prefix>/share/applications/    quor.desktop
 #   <prefix>/share/metainfo/        app.quor.Quor.metainfo.xml
 #   <prefix>/share/icons/hicolor/   scalable and PNG application icons
@@ -22,7 +23,8 @@ install(TARGETS quor quor-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(TARGETS quor_recognizer quor_heif LIBRARY DESTINATION lib/quor)
 # quor-cli starts the full program from the same place (cli/full_program.h).
 install(TARGETS quor-cli-full RUNTIME DESTINATION lib/quor)
-install(FILES ${QUOR_RESOURCES_DIR}/FieldGuide.pdf ${QUOR_RESOURCES_DIR}/Quor.svg
+install(FILES ${QUOR_RESOURCES_DIR}/FieldGuide.pdf ${QUOR_RESOURCES_DIR}/FieldGuide.examples.json
+  ${QUOR_RESOURCES_DIR}/Quor.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/quor)
 install(FILES ${QUOR_RESOURCES_DIR}/desktop/quor.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -18,6 +18,7 @@ struct ExampleLine {
     std::vector<QRectF> boxes;
     int start = 0;
     int length = 0;
+    bool operator==(const ExampleLine&) const = default;
 };
 
 using ExamplePlaces = std::vector<std::vector<ExampleLine>>;

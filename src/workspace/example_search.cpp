@@ -1,6 +1,7 @@
 #include "workspace/example_search.h"
 
 #include "engine/pdf_document.h"
+#include "workspace/example_places_file.h"
 #include "workspace/workspace.h"
 #include "workspace/workspace_resources.h"
 
@@ -25,6 +26,9 @@ Pending& pending()
 
 std::optional<ExamplePlaces> search(const QString& path)
 {
+    // The places kept beside the sample when it was made, while they belong to this file.
+    if (std::optional<ExamplePlaces> kept = ExamplePlacesFile::read(path))
+        return kept;
     try {
         if (std::shared_ptr<PDFDocument> document = PDFDocument::fromFile(path))
             return Workspace::findExamples(*document, path.endsWith(QStringLiteral("/Report.pdf")));

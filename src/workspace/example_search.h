@@ -3,7 +3,9 @@
 // its own, with its own copy of the document (engine documents belong to their thread), it runs
 // while the application object and the menu bar are built, and the sample's session only puts
 // the marks where it found them. A search that was not started, or not for that file, leaves
-// the session to search itself, so the result is the same either way.
+// the session to search itself, so the result is the same either way. When the places were
+// kept beside the sample as it was made (ExamplePlacesFile) and belong to it, the thread only
+// reads them.
 // Threading: start and take on one thread (the UI thread); the search runs on its own.
 // Nothing throws.
 #pragma once

@@ -30,7 +30,8 @@ root="$work/root"
 dpkg -x "$deb" "$root"
 for file in usr/bin/quor usr/bin/quor-cli usr/lib/quor/quor-cli-full \
             usr/lib/quor/quor-recognizer.so usr/lib/quor/quor-heif.so \
-            usr/share/quor/FieldGuide.pdf usr/share/quor/Quor.svg \
+            usr/share/quor/FieldGuide.pdf usr/share/quor/FieldGuide.examples.json \
+            usr/share/quor/Quor.svg \
             usr/share/applications/quor.desktop \
             usr/share/metainfo/app.quor.Quor.metainfo.xml \
             usr/share/icons/hicolor/scalable/apps/quor.svg \

@@ -6,11 +6,13 @@
 #include "engine/pdf_document.h"
 #include "engine/pdf_page.h"
 #include "signing/ink_palette.h"
+#include "workspace/example_places_file.h"
 #include "workspace/example_search.h"
 #include "workspace/workspace_resources.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <future>
 
@@ -212,6 +214,52 @@ TEST_F(SampleTest, ExamplesFoundOnAnotherThreadLandWhereASearchHerePutsThem)
     Workspace ws(desktop);
     EXPECT_EQ(ExampleSearch::take(Workspace::sample()), std::nullopt);
     EXPECT_EQ(markupOf(*ws.session().pages()[0]->pdf()->document()), markupOf(*searched));
+}
+
+TEST_F(SampleTest, PlacesKeptBesideTheSampleAreTheSearchedOnesAndOnlyForTheirSample)
+{
+    // The places kept beside the shipped sample are what a search of it finds now. (A sample
+    // made again without them fails here: `fieldguide --places Resources/FieldGuide.pdf`.)
+    const QString sample = Workspace::sample();
+    const std::optional<ExamplePlaces> kept = ExamplePlacesFile::read(sample);
+    ASSERT_TRUE(kept) << ExamplePlacesFile::pathFor(sample).toStdString();
+    const ExamplePlaces searched = Workspace::findExamples(*Workspace::read(sample), false);
+    EXPECT_EQ(*kept, searched);
+
+    QFile original(sample);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    const QByteArray places = ExamplePlacesFile::toJson(searched, bytes);
+    QByteArray noBoxes = places;
+    noBoxes.replace("\"boxes\"", "\"box\"");
+    struct Case {
+        const char* name;
+        QByteArray sample;
+        std::optional<QByteArray> places;
+        bool used;
+    } cases[] = {
+        {"the places of these bytes", bytes, places, true},
+        {"a sample changed since", bytes + "\n% changed\n", places, false},
+        {"no places file", bytes, std::nullopt, false},
+        {"not JSON", bytes, QByteArray("{\"sample-sha256\": "), false},
+        {"a line without its boxes", bytes, noBoxes, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString copy = path(QStringLiteral("copy%1/FieldGuide.pdf").arg(n++));
+        QDir().mkpath(QFileInfo(copy).path());
+        QFile pdf(copy);
+        ASSERT_TRUE(pdf.open(QIODevice::WriteOnly) && pdf.write(c.sample) == c.sample.size());
+        pdf.close();
+        if (c.places) {
+            QFile json(ExamplePlacesFile::pathFor(copy));
+            ASSERT_TRUE(json.open(QIODevice::WriteOnly) && json.write(*c.places) == c.places->size());
+        }
+        EXPECT_EQ(ExamplePlacesFile::read(copy).has_value(), c.used) << c.name;
+        // Either way the search ahead gives the places of that copy.
+        ExampleSearch::start(copy);
+        EXPECT_EQ(ExampleSearch::take(copy), searched) << c.name;
+    }
 }
 
 }  // namespace
