@@ -64,7 +64,8 @@ TEST(AskewScan, ReadsAsTypedWithTheLayerOnTheTurnedWords)
         Probe first;
         std::optional<Probe> last;
     } probes[] = {
-        {{0, "The ", "harbour"}, Probe{0, "The harbour was still wrapped in mist when the first ", "boats"}},
+        {{0, "The ", "harbour"},
+         Probe{0, "The harbour was still wrapped in mist when the first ", "boats"}},
         {{1, "", "清晨"}, std::nullopt},
         {{2, "Dock ", "workers"},
          Probe{2, "Dock workers began to unload crates of fresh fish at the ", "quay"}},

@@ -1,5 +1,6 @@
 #include "engine/ocr/text_recognizer.h"
 
+#include "engine/ocr/line_repeats.h"
 #include "engine/ocr/page_script.h"
 
 #include <QDir>
@@ -68,9 +69,6 @@ constexpr float kUnsureConfidence = 60.0f;
 constexpr double kRetryLineHeights[] = {kTargetLineHeight, 22};
 constexpr double kRetryMaximumScale = 0.9;
 constexpr double kRowGapPerHeight = 0.5;
-
-// Two lines whose boxes share at least this part of the smaller box are one line read twice.
-constexpr double kRepeatShare = 0.5;
 
 // Ink beside a line of large type: a column of its band with at least kInkPixels pixels darker
 // than kInkLevel. Ink reaching more than kInkSlackPerHeight of the line height past the line's
@@ -260,11 +258,7 @@ QRectF boxAt(const tesseract::ResultIterator& it, tesseract::PageIteratorLevel l
     return place.box(left, top, right, bottom);
 }
 
-// A line as read, with the recogniser's confidence in it (0..100).
-struct Reading {
-    RecognisedLine line;
-    float confidence = 0;
-};
+using Reading = LineReading;
 
 // Recognises the image the recogniser holds and gives its lines in the caller's image. Empty
 // when recognition fails or is stopped.
@@ -493,38 +487,6 @@ Reading joined(std::vector<Reading> pieces)
     return row;
 }
 
-// The readings with every line that was read twice kept once. A line of large type read again
-// over the ink beside it can take in a neighbouring piece of its row that is read as a line of
-// its own (the layout split the row with a gap too wide to join); both then hold the same
-// text. Of two readings whose boxes share at least half of the smaller one, the one with more
-// characters stays (the more confident when they hold as many), in the place of the first.
-std::vector<Reading> withoutRepeats(std::vector<Reading> readings)
-{
-    const auto area = [](const QRectF& box) { return box.width() * box.height(); };
-    std::vector<Reading> kept;
-    for (Reading& reading : readings) {
-        bool repeat = false;
-        for (Reading& other : kept) {
-            const QRectF shared = other.line.box.intersected(reading.line.box);
-            const double smaller = std::min(area(other.line.box), area(reading.line.box));
-            if (shared.isEmpty() || area(shared) < kRepeatShare * smaller) {
-                continue;
-            }
-            const qsizetype mine = characters(reading.line);
-            const qsizetype theirs = characters(other.line);
-            if (mine > theirs || (mine == theirs && reading.confidence > other.confidence)) {
-                other = std::move(reading);
-            }
-            repeat = true;
-            break;
-        }
-        if (!repeat) {
-            kept.push_back(std::move(reading));
-        }
-    }
-    return kept;
-}
-
 // The line in box of page, read on its own by api from the page at scale; an empty reading
 // unless it comes out as one line.
 Reading readLine(tesseract::TessBaseAPI& api, const QImage& page, const QRectF& box, double scale,
@@ -601,10 +563,12 @@ QImage turnedPage(const QImage& page, double angle)
     }
     const int wpl = pixGetWpl(pix);
     l_uint32* data = pixGetData(pix);
-    for (int y = 0; y < page.height(); ++y) {
+    const int width = page.width();
+    const int height = page.height();
+    for (int y = 0; y < height; ++y) {
         const unsigned char* row = page.constScanLine(y);
         l_uint32* line = data + std::ptrdiff_t(y) * wpl;
-        for (int x = 0; x < page.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             SET_DATA_BYTE(line, x, row[x]);
         }
     }
@@ -614,15 +578,15 @@ QImage turnedPage(const QImage& page, double angle)
         return {};
     }
     QImage result;
-    if (pixGetDepth(turned) == 8 && pixGetWidth(turned) == page.width()
-        && pixGetHeight(turned) == page.height()) {
-        result = QImage(page.width(), page.height(), QImage::Format_Grayscale8);
+    if (pixGetDepth(turned) == 8 && pixGetWidth(turned) == width
+        && pixGetHeight(turned) == height) {
+        result = QImage(width, height, QImage::Format_Grayscale8);
         const int turnedWpl = pixGetWpl(turned);
         const l_uint32* turnedData = pixGetData(turned);
-        for (int y = 0; y < page.height(); ++y) {
+        for (int y = 0; y < height; ++y) {
             unsigned char* row = result.scanLine(y);
             const l_uint32* line = turnedData + std::ptrdiff_t(y) * turnedWpl;
-            for (int x = 0; x < page.width(); ++x) {
+            for (int x = 0; x < width; ++x) {
                 row[x] = static_cast<unsigned char>(GET_DATA_BYTE(line, x));
             }
         }
