@@ -3,6 +3,7 @@
 #include "engine/ocr/page_script.h"
 
 #include "ocr_fixture.h"
+#include "support/recognised_copy.h"
 #include "support/scanned_text.h"
 
 #include "engine/pdf_document.h"
@@ -61,12 +62,8 @@ TEST(PageScript, PagesOfEitherScriptAndOfBothReadAsTyped)
     };
     for (const QStringList& lines : cases) {
         SCOPED_TRACE(lines.join(QLatin1Char('/')).toStdString());
-        const auto source = PDFDocument::fromData(
+        const auto copy = test::recognisedCopy(
             test::imageOnlyPdf(test::scannedText(QSizeF(595, 260), lines, 200, 200), 0));
-        ASSERT_TRUE(source);
-        const auto bytes = source->dataRepresentation(SaveOptions::recognisingText());
-        ASSERT_TRUE(bytes);
-        const auto copy = PDFDocument::fromData(*bytes);
         ASSERT_TRUE(copy);
         const QString text = copy->pageAt(0)->string();
         for (const QString& line : lines) {

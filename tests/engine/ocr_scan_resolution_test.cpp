@@ -3,6 +3,7 @@
 // lost, no line split in two or read as Latin), and Chinese in the layer is found as typed,
 // without spaces between the characters.
 #include "ocr_fixture.h"
+#include "support/recognised_copy.h"
 #include "support/scanned_text.h"
 
 #include "engine/pdf_document.h"
@@ -39,11 +40,7 @@ TEST(RecognitionAtScanResolution, TypeOfEverySizeReadsAsPrinted)
         const QImage image = test::scannedText(QSizeF(595, 60 + 3 * gap), lines, 20 + 3 * gap,
                                                scan.dpi, scan.size);
         ASSERT_FALSE(image.isNull());
-        const auto source = PDFDocument::fromData(test::imageOnlyPdf(image));
-        ASSERT_TRUE(source);
-        const auto bytes = source->dataRepresentation(SaveOptions::recognisingText());
-        ASSERT_TRUE(bytes);
-        const auto copy = PDFDocument::fromData(*bytes);
+        const auto copy = test::recognisedCopy(test::imageOnlyPdf(image));
         ASSERT_TRUE(copy);
         // Chinese comes out exactly, without spaces. In English, where a narrow font puts a
         // word space, and whether a large c or o is a capital, is the recogniser's call, so

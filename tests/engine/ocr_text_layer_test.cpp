@@ -2,6 +2,7 @@
 // poppler, exactly where the words are shown, without changing how the page looks; pages that
 // already have text are left alone.
 #include "ocr_fixture.h"
+#include "support/recognised_copy.h"
 
 #include "engine/pdf_document.h"
 #include "engine/pdf_page.h"
@@ -30,16 +31,6 @@ QString popplerText(const QByteArray& pdf)
                                                 QStringLiteral("-")});
     process.waitForFinished(60'000);
     return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-std::shared_ptr<PDFDocument> recognised(const QByteArray& pdf)
-{
-    const auto document = PDFDocument::fromData(pdf);
-    if (!document) {
-        return nullptr;
-    }
-    const auto bytes = document->dataRepresentation(SaveOptions::recognisingText());
-    return bytes ? PDFDocument::fromData(*bytes) : nullptr;
 }
 
 TEST(Recognition, ScannedPageBecomesSearchableWhereTheWordsAre)
@@ -100,7 +91,7 @@ TEST(Recognition, PagesWithTextKeepTheirTextAndBlankScansGetNone)
     ASSERT_TRUE(typed);
     // A page with a real text layer: recognised once, then used as the source of a second
     // round, which must leave its text exactly as it is (no doubled layer).
-    const auto once = recognised(test::imageOnlyPdf(test::scanImage()));
+    const auto once = test::recognisedCopy(test::imageOnlyPdf(test::scanImage()));
     ASSERT_TRUE(once);
     ASSERT_TRUE(document->insertPage(once->pageAt(0)->copy(), 1));
     const QString textBefore = document->pageAt(1)->string();

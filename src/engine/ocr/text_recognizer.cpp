@@ -1,5 +1,6 @@
 #include "engine/ocr/text_recognizer.h"
 
+#include "engine/ocr/line_repeats.h"
 #include "engine/ocr/page_script.h"
 
 #include <QDir>
@@ -10,12 +11,15 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
+#include <leptonica/allheaders.h>
+
 #include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <numbers>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -74,10 +78,28 @@ constexpr int kInkPixels = 3;
 constexpr double kInkGapPerHeight = 0.6;
 constexpr double kInkSlackPerHeight = 0.5;
 
+// A page whose lines lean so far that a typical line rises by more than kStraightenRise of its
+// glyphs' height from one end to the other is read straightened (and never for a lean under
+// kStraightenAbove radians, half a degree). Leaning that far, a line's box reaches well into
+// its neighbours' and the recogniser misreads more characters or reads specks as characters:
+// 12 pt Chinese at 300 dpi fed 2 degrees askew (lines rising by their own height) read
+// 0.93-0.95 of the characters right as it was and 0.97-0.98 straightened, and a line rising by
+// 0.7 of its height came out with two made-up characters in front. A smaller lean it follows
+// well by itself, while turning the page resamples every glyph: 16 pt Chinese at 200 dpi fed
+// 1.5 degrees askew (a rise of 0.6 of the height) read 0.006-0.038 worse straightened.
+constexpr double kStraightenRise = 0.65;
+constexpr double kStraightenAbove = 0.5 * std::numbers::pi / 180;
+
 // The text lines of a page's layout: their boxes (in the recognised image's pixels) and
 // their typical height, 0 when there are none.
 struct PageLayout {
     double lineHeight = 0;
+    // The angle of the lines' baselines in radians, clockwise on the page (which is y down);
+    // the median weighted by line width.
+    double skew = 0;
+    // How far the baseline of a typical line moves down (negative: up) from its left end to its
+    // right, in pixels: the skew over the line width that is the median weighted by width.
+    double rise = 0;
     std::vector<QRect> lines;
 };
 
@@ -89,6 +111,7 @@ PageLayout pageLayout(tesseract::TessBaseAPI& api)
     PageLayout page;
     std::unique_ptr<tesseract::PageIterator> layout(api.AnalyseLayout());
     std::vector<std::pair<int, int>> lines;  // height, width
+    std::vector<std::pair<double, int>> slopes;  // baseline slope, width
     long long total = 0;
     if (layout && !layout->Empty(tesseract::RIL_TEXTLINE)) {
         do {
@@ -107,12 +130,39 @@ PageLayout pageLayout(tesseract::TessBaseAPI& api)
                 if (layout->Baseline(tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2) && x2 != x1) {
                     rise = int(std::lround(std::abs(double(y2 - y1) / double(x2 - x1))
                                            * (right - left)));
+                    slopes.emplace_back(double(y2 - y1) / double(x2 - x1), right - left);
                 }
                 lines.emplace_back(std::max(1, bottom - top - rise), right - left);
                 page.lines.emplace_back(QPoint(left, top), QPoint(right - 1, bottom - 1));
                 total += right - left;
             }
         } while (layout->Next(tesseract::RIL_TEXTLINE));
+    }
+    std::sort(slopes.begin(), slopes.end());
+    long long slopeWidths = 0;
+    for (const auto& [slope, lineWidth] : slopes) {
+        slopeWidths += lineWidth;
+    }
+    long long slopeWidth = 0;
+    for (const auto& [slope, lineWidth] : slopes) {
+        slopeWidth += lineWidth;
+        if (2 * slopeWidth >= slopeWidths) {
+            page.skew = std::atan(slope);
+            break;
+        }
+    }
+    std::vector<int> widths;
+    for (const auto& [height, lineWidth] : lines) {
+        widths.push_back(lineWidth);
+    }
+    std::sort(widths.begin(), widths.end());
+    long long widthSoFar = 0;
+    for (const int lineWidth : widths) {
+        widthSoFar += lineWidth;
+        if (2 * widthSoFar >= total) {
+            page.rise = std::tan(page.skew) * lineWidth;
+            break;
+        }
     }
     std::sort(lines.begin(), lines.end());
     long long width = 0;
@@ -208,11 +258,7 @@ QRectF boxAt(const tesseract::ResultIterator& it, tesseract::PageIteratorLevel l
     return place.box(left, top, right, bottom);
 }
 
-// A line as read, with the recogniser's confidence in it (0..100).
-struct Reading {
-    RecognisedLine line;
-    float confidence = 0;
-};
+using Reading = LineReading;
 
 // Recognises the image the recogniser holds and gives its lines in the caller's image. Empty
 // when recognition fails or is stopped.
@@ -506,6 +552,95 @@ QString sampleText(tesseract::TessBaseAPI& api, const QImage& page, const PageLa
     return text;
 }
 
+
+// The page turned by angle (radians, clockwise on the page, which is y down) about its centre,
+// the corners brought in white; the same size as page.
+QImage turnedPage(const QImage& page, double angle)
+{
+    Pix* pix = pixCreate(page.width(), page.height(), 8);
+    if (!pix) {
+        return {};
+    }
+    const int wpl = pixGetWpl(pix);
+    l_uint32* data = pixGetData(pix);
+    const int width = page.width();
+    const int height = page.height();
+    for (int y = 0; y < height; ++y) {
+        const unsigned char* row = page.constScanLine(y);
+        l_uint32* line = data + std::ptrdiff_t(y) * wpl;
+        for (int x = 0; x < width; ++x) {
+            SET_DATA_BYTE(line, x, row[x]);
+        }
+    }
+    Pix* turned = pixRotate(pix, float(angle), L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0);
+    pixDestroy(&pix);
+    if (!turned) {
+        return {};
+    }
+    QImage result;
+    if (pixGetDepth(turned) == 8 && pixGetWidth(turned) == width
+        && pixGetHeight(turned) == height) {
+        result = QImage(width, height, QImage::Format_Grayscale8);
+        const int turnedWpl = pixGetWpl(turned);
+        const l_uint32* turnedData = pixGetData(turned);
+        for (int y = 0; y < height; ++y) {
+            unsigned char* row = result.scanLine(y);
+            const l_uint32* line = turnedData + std::ptrdiff_t(y) * turnedWpl;
+            for (int x = 0; x < width; ++x) {
+                row[x] = static_cast<unsigned char>(GET_DATA_BYTE(line, x));
+            }
+        }
+    }
+    pixDestroy(&turned);
+    return result;
+}
+
+// How a page was turned to be read straight: by angle (radians, clockwise on the page, y down)
+// about centre. back() takes points, boxes and lines read from the turned page back onto the
+// page as it was; a box comes back as the upright box around it, as the recogniser gives the
+// boxes of a leaning line, and a line keeps its lean in its baseline.
+struct Turn {
+    double angle = 0;
+    QPointF centre;
+
+    QPointF back(const QPointF& p) const
+    {
+        const double c = std::cos(-angle);
+        const double s = std::sin(-angle);
+        const QPointF d = p - centre;
+        return centre + QPointF(c * d.x() - s * d.y(), s * d.x() + c * d.y());
+    }
+    QRectF back(const QRectF& box) const
+    {
+        const QPointF corners[] = {back(box.topLeft()), back(box.topRight()),
+                                   back(box.bottomLeft()), back(box.bottomRight())};
+        double left = corners[0].x();
+        double right = left;
+        double top = corners[0].y();
+        double bottom = top;
+        for (const QPointF& c : corners) {
+            left = std::min(left, c.x());
+            right = std::max(right, c.x());
+            top = std::min(top, c.y());
+            bottom = std::max(bottom, c.y());
+        }
+        return QRectF(QPointF(left, top), QPointF(right, bottom));
+    }
+    void back(RecognisedLine& line) const
+    {
+        const QPointF left = back(QPointF(line.box.left(), line.baselineLeft));
+        const QPointF right = back(QPointF(line.box.right(), line.baselineRight));
+        line.box = back(line.box);
+        const double slope =
+            right.x() != left.x() ? (right.y() - left.y()) / (right.x() - left.x()) : 0;
+        line.baselineLeft = left.y() + slope * (line.box.left() - left.x());
+        line.baselineRight = left.y() + slope * (line.box.right() - left.x());
+        for (RecognisedWord& word : line.words) {
+            word.box = back(word.box);
+        }
+    }
+};
+
 // A recogniser for languages, set up for scans; null when the language data cannot be loaded.
 std::unique_ptr<tesseract::TessBaseAPI> loadRecognizer(const char* languages)
 {
@@ -579,12 +714,25 @@ std::vector<RecognisedLine> TextRecognizer::recognise(const unsigned char* gray,
         return lines;
     }
     keepOpenMPSerial();
-    const QImage page(gray, width, height, stride, QImage::Format_Grayscale8);
+    QImage page(gray, width, height, stride, QImage::Format_Grayscale8);
     chinese_->SetPageSegMode(tesseract::PSM_AUTO);
     chinese_->SetImage(gray, width, height, 1, stride);
     chinese_->SetSourceResolution(dpi);
     // Large type is read from a smaller copy of the page.
-    const PageLayout layout = pageLayout(*chinese_);
+    PageLayout layout = pageLayout(*chinese_);
+    // A page fed askew is read straightened; its lines are turned back at the end.
+    Turn turn;
+    if (std::abs(layout.skew) > kStraightenAbove
+        && std::abs(layout.rise) > kStraightenRise * layout.lineHeight) {
+        QImage straight = turnedPage(page, -layout.skew);
+        if (!straight.isNull()) {
+            turn = Turn{-layout.skew, QPointF(width / 2.0, height / 2.0)};
+            page = std::move(straight);
+            chinese_->SetImage(page.constBits(), page.width(), page.height(), 1,
+                               int(page.bytesPerLine()));
+            layout = pageLayout(*chinese_);
+        }
+    }
     Placement place;
     QImage smaller;
     if (layout.lineHeight > kLargeLineHeight) {
@@ -606,7 +754,7 @@ std::vector<RecognisedLine> TextRecognizer::recognise(const unsigned char* gray,
                      int(smaller.bytesPerLine()));
         api.SetSourceResolution(std::max(1, int(std::lround(dpi * place.scale))));
     } else {
-        api.SetImage(gray, width, height, 1, stride);
+        api.SetImage(page.constBits(), page.width(), page.height(), 1, int(page.bytesPerLine()));
         api.SetSourceResolution(dpi);
     }
     std::vector<Reading> readings = readImage(api, place, stop);
@@ -683,7 +831,7 @@ std::vector<RecognisedLine> TextRecognizer::recognise(const unsigned char* gray,
         }
         reread.push_back(std::move(line));
     }
-    readings = std::move(reread);
+    readings = withoutRepeats(std::move(reread));
     api.Clear();
     if (latin_) {
         latin_->Clear();
@@ -692,6 +840,9 @@ std::vector<RecognisedLine> TextRecognizer::recognise(const unsigned char* gray,
         return lines;
     }
     for (Reading& reading : readings) {
+        if (turn.angle != 0) {
+            turn.back(reading.line);
+        }
         lines.push_back(std::move(reading.line));
     }
     return lines;
