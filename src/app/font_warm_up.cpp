@@ -1,5 +1,6 @@
 #include "app/font_warm_up.h"
 
+#include "engine/fontconfig_loading.h"
 #include "ui/theme.h"
 
 #include <QFontMetricsF>
@@ -9,6 +10,8 @@ namespace quor {
 
 FontWarmUp::FontWarmUp()
     : thread_([] {
+          // After fontconfig's configuration, if it is being read already (PaperApp).
+          FontconfigLoading::waitForConfiguration();
           // Latin and Chinese text in the regular and the bold interface font, as the header's
           // tabs and the side bar show them first.
           const QString sample = QStringLiteral("Quor 阅读批注页面填写签字 0123456789");

@@ -8,6 +8,7 @@
 #include "app/qt_desktop_services.h"
 #include "app/single_instance.h"
 #include "app/window_size.h"
+#include "engine/fontconfig_loading.h"
 #include "ui/batch_job.h"
 #include "ui/theme.h"
 #include "ui/workspace_view.h"
@@ -67,7 +68,10 @@ void applyLook(bool dark)
 }  // namespace
 
 PaperApp::PaperApp(int& argc, char** argv)
-    : application_(makeApplication(argc, argv)),
+    // fontconfig's configuration (which Qt's font database reads first) is read on a thread of
+    // its own while the application object connects to the display.
+    : fontconfig_(std::make_unique<FontconfigLoading>()),
+      application_(makeApplication(argc, argv)),
       ownDesktop_(std::make_unique<QtDesktopServices>()),
       desktop_(*ownDesktop_)
 {
@@ -150,8 +154,6 @@ void PaperApp::didFinishLaunching(std::optional<QRect> available)
     connect(&Appearance::shared(), &Appearance::darkChanged, this,
             [](bool dark) { QApplication::setPalette(Theme::palette(dark)); });
 
-    if (fonts_)
-        fonts_->finish();
     window_ = new PaperWindow;
     window_->setWindowIcon(QIcon(WorkspaceResources::directory() + QStringLiteral("/Quor.svg")));
     window_->shouldClose = [this] { return windowShouldClose(); };
@@ -160,15 +162,18 @@ void PaperApp::didFinishLaunching(std::optional<QRect> available)
         ownDesktop_->setWindow(window_);
     if (menuBar_)
         window_->setMenuBar(menuBar_);
-    view_ = new WorkspaceView(*s_, window_);
-    window_->setCentralWidget(view_);
-
+    // The view gets the window's size less the menu bar's; knowing it before the view is made
+    // lets the first page be drawn while the rest of the window is made and shown.
     const QSize size = initialWindowSize(available);
-    window_->resize(size);
-    // The view gets the window's size less the menu bar's; knowing it now lets the first page
-    // be drawn while the window is still being shown.
     const int menuHeight = menuBar_ ? menuBar_->sizeHint().height() : 0;
-    view_->resize(size.width(), size.height() - menuHeight);
+    const QSize viewSize(size.width(), size.height() - menuHeight);
+    view_ = new WorkspaceView(*s_, window_, viewSize);
+    // The thread that loaded the interface font is done by now (the view has measured text).
+    if (fonts_)
+        fonts_->finish();
+    window_->setCentralWidget(view_);
+    window_->resize(size);
+    view_->resize(viewSize);
     view_->prepareFirstFrame();
     if (available)
         window_->move(available->center() - QPoint(size.width() / 2, size.height() / 2));

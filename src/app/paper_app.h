@@ -32,6 +32,7 @@ namespace quor {
 
 class DesktopServices;
 class FontWarmUp;
+class FontconfigLoading;
 
 class QtDesktopServices;
 class SingleInstance;
@@ -90,6 +91,7 @@ private:
     // Ends the program: running exports are cancelled and cleaned up first.
     void terminate();
 
+    std::unique_ptr<FontconfigLoading> fontconfig_;
     std::unique_ptr<QApplication> application_;
     std::unique_ptr<QtDesktopServices> ownDesktop_;
     DesktopServices& desktop_;

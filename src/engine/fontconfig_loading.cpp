@@ -58,6 +58,11 @@ FontconfigLoading::~FontconfigLoading()
         thread_.join();
 }
 
+void FontconfigLoading::waitForConfiguration()
+{
+    detail::fontconfigReady();
+}
+
 namespace detail {
 
 bool fontconfigReady()

@@ -23,6 +23,11 @@ public:
     FontconfigLoading(const FontconfigLoading&) = delete;
     FontconfigLoading& operator=(const FontconfigLoading&) = delete;
 
+    // Waits until a reading of the configuration under way is done (at once when none was
+    // started), so that a caller about to use fontconfig through another library does not
+    // read the whole configuration a second time meanwhile.
+    static void waitForConfiguration();
+
 private:
     std::thread thread_;
 };

@@ -23,7 +23,7 @@
 
 namespace quor {
 
-WorkspaceView::WorkspaceView(Workspace& s, QWidget* parent) : QWidget(parent), s_(s)
+WorkspaceView::WorkspaceView(Workspace& s, QWidget* parent, QSize expected) : QWidget(parent), s_(s)
 {
     setAcceptDrops(true);
     setAutoFillBackground(false);
@@ -31,8 +31,19 @@ WorkspaceView::WorkspaceView(Workspace& s, QWidget* parent) : QWidget(parent), s
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFont(Theme::font(13));
 
-    sidebar_ = new Sidebar(s, this);
+    // The canvas first: with the expected size it starts drawing the page at once.
     canvas_ = new DocCanvas(s, this);
+    if (expected.isValid()) {
+        // Without a tool rail (whose width is known once it is made) the canvas's size, and so
+        // the page's scale, follow from the size alone.
+        const WorkspaceLayout layout = WorkspaceLayout::compute(
+            {double(expected.width()), s.mode(), s.sidebar(), s.inspector(), s.find().showFind()});
+        if (!layout.organizer && !layout.tools) {
+            canvas_->resize(canvasRect(expected, layout, 0).size());
+            canvas_->warmUp();
+        }
+    }
+    sidebar_ = new Sidebar(s, this);
     pageControls_ = new PageControls(s, this);
     header_ = new Header(s, this);
     notice_ = new Notice(this);
@@ -147,17 +158,15 @@ void WorkspaceView::relayout()
         if (inspector_)
             inspector_->setGeometry(right, top, layout_.right, mainHeight);
 
-        const int controls = WorkspaceLayout::pageControlsHeight + WorkspaceLayout::pageControlsBelow;
-        const int rowHeight = qMax(0, mainHeight - controls);
-        int x = left;
+        const QSize rail = layout_.tools ? toolRail_->sizeHint() : QSize();
+        const QRect canvas = canvasRect(size(), layout_, rail.width());
+        const int rowHeight = canvas.height();
         if (layout_.tools) {
-            const QSize rail = toolRail_->sizeHint();
             const int railHeight = qMin(rail.height(), rowHeight);
-            toolRail_->setGeometry(x + WorkspaceLayout::toolRailLeading,
+            toolRail_->setGeometry(left + WorkspaceLayout::toolRailLeading,
                                    top + (rowHeight - railHeight) / 2, rail.width(), railHeight);
-            x += WorkspaceLayout::toolRailLeading + rail.width();
         }
-        canvas_->setGeometry(x, top, qMax(0, right - layout_.canvasTrailing - x), rowHeight);
+        canvas_->setGeometry(canvas);
 
         const QSize bar = pageControls_->sizeHint();
         const int barWidth = qMin(bar.width(), right - left);
@@ -170,6 +179,19 @@ void WorkspaceView::relayout()
     dropOutline_->raise();
     showNotice();
     update();
+}
+
+QRect WorkspaceView::canvasRect(QSize size, const WorkspaceLayout& layout, int railWidth)
+{
+    const int top = WorkspaceLayout::headerHeight;
+    const int mainHeight = qMax(0, size.height() - top);
+    const int controls = WorkspaceLayout::pageControlsHeight + WorkspaceLayout::pageControlsBelow;
+    const int rowHeight = qMax(0, mainHeight - controls);
+    int x = layout.left;
+    if (layout.tools)
+        x += WorkspaceLayout::toolRailLeading + railWidth;
+    const int right = size.width() - layout.right;
+    return QRect(x, top, qMax(0, right - layout.canvasTrailing - x), rowHeight);
 }
 
 void WorkspaceView::paintEvent(QPaintEvent*)

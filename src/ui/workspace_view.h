@@ -38,7 +38,10 @@ class WorkspaceView : public QWidget {
     Q_OBJECT
 
 public:
-    explicit WorkspaceView(Workspace& s, QWidget* parent = nullptr);
+    // With the size the view will have (when the window is made at a known size), the shown
+    // page starts being drawn, at the scale it will be shown at, as soon as the canvas exists,
+    // while the other parts are still being made.
+    explicit WorkspaceView(Workspace& s, QWidget* parent = nullptr, QSize expected = {});
     ~WorkspaceView() override;
 
     Workspace& workspace() const { return s_; }
@@ -88,6 +91,10 @@ private:
     Workspace& s_;
     qreal scale_ = 1.0;
     bool dropping_ = false;
+    // The canvas's rectangle in a view of this size laid out as layout, beside the tool rail
+    // of this width when the layout has one.
+    static QRect canvasRect(QSize size, const WorkspaceLayout& layout, int railWidth);
+
     WorkspaceLayout layout_;
 
     Header* header_;

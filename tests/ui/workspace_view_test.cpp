@@ -9,6 +9,8 @@
 #include "ui/file_drop.h"
 #include "ui/inspector.h"
 #include "ui/page_controls.h"
+#include "ui/page_images.h"
+#include "support/signal_counter.h"
 #include "ui/notice.h"
 #include "ui/organizer.h"
 #include "ui/review_export.h"
@@ -159,6 +161,31 @@ TEST_F(WorkspaceViewTest, EveryPixelIsPaintedInEveryModeZoomAndPixelRatio)
         }
         EXPECT_EQ(missed, 0) << rawValue(c.mode).toStdString() << " zoom " << c.zoom.value_or(0)
                              << " ratio " << c.ratio;
+    }
+}
+
+TEST_F(WorkspaceViewTest, AViewMadeAtAKnownSizeDrawsTheShownPageAheadAtTheScaleItShows)
+{
+    // Made for the size it will have, the view has the shown page drawn on the worker while it
+    // is still being made; laid out and painted at that size, it then draws nothing itself.
+    // Sizes on both sides of the widths that hide the side bar, with and without it.
+    struct Case {
+        QSize size;
+        bool sidebar;
+    } cases[] = {{{1400, 900}, true}, {{1000, 700}, true}, {{2000, 1200}, false}, {{900, 655}, true}};
+    for (const Case& c : cases) {
+        const QString name = QStringLiteral("%1x%2").arg(c.size.width()).arg(c.size.height());
+        Workspace ws(desktop);
+        ws.setSidebar(c.sidebar);
+        WorkspaceView fresh(ws, nullptr, c.size);
+        PageImages& images = *fresh.canvas()->images();
+        testing::SignalCounter arrived(&images, &PageImages::shownImage);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return arrived.count() > 0; }, 10000)) << name.toStdString();
+        fresh.resize(c.size);
+        fresh.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+        fresh.canvas()->surface()->repaint();
+        EXPECT_EQ(images.uiRenders(), 0) << name.toStdString();
     }
 }
 
