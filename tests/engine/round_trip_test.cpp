@@ -371,15 +371,21 @@ QByteArray twoPageTextPdf(const QByteArray& longContent, const QByteArray& short
     return out;
 }
 
-TEST(RoundTrip, LongStreamsAreWrittenCompressedAndShortOnesAsTheyAre)
+// A content stream of sixty lines of text, long enough to be compressed; lines gets the lines.
+QByteArray longPageContent(QStringList& lines)
 {
-    QByteArray longContent = "BT /F1 9 Tf 50 800 Td 11 TL\n";
-    QStringList lines;
+    QByteArray content = "BT /F1 9 Tf 50 800 Td 11 TL\n";
     for (int i = 0; i < 60; ++i) {
         lines.append(QStringLiteral("Line %1 of the long page").arg(i));
-        longContent += "(" + lines.back().toLatin1() + ") '\n";
+        content += "(" + lines.back().toLatin1() + ") '\n";
     }
-    longContent += "ET";
+    return content + "ET";
+}
+
+TEST(RoundTrip, LongStreamsAreWrittenCompressedAndShortOnesAsTheyAre)
+{
+    QStringList lines;
+    const QByteArray longContent = longPageContent(lines);
     const QByteArray shortContent = "BT /F1 9 Tf 50 800 Td (Short page) Tj ET";
     auto document = PDFDocument::fromData(twoPageTextPdf(longContent, shortContent));
     ASSERT_NE(document, nullptr);
@@ -411,13 +417,8 @@ TEST(RoundTrip, LongStreamsAreWrittenCompressedAndShortOnesAsTheyAre)
 // afterwards (a stream put back wrongly would read as garbage in the second copy).
 TEST(RoundTrip, DocumentWithItsPagesAsReadIsWrittenWithWhatItStillReaches)
 {
-    QByteArray longContent = "BT /F1 9 Tf 50 800 Td 11 TL\n";
     QStringList lines;
-    for (int i = 0; i < 60; ++i) {
-        lines.append(QStringLiteral("Line %1 of the long page").arg(i));
-        longContent += "(" + lines.back().toLatin1() + ") '\n";
-    }
-    longContent += "ET";
+    const QByteArray longContent = longPageContent(lines);
     auto document = PDFDocument::fromData(twoPageTextPdf(longContent, "BT ET"));
     ASSERT_NE(document, nullptr);
     auto page = document->pageAt(0);
