@@ -248,7 +248,73 @@ void putChoices(fz_context* ctx, pdf_obj* field, const std::vector<QByteArray>& 
 
 }  // namespace
 
-FieldEditResult setFieldValues(PDFDocument& document, const std::vector<FieldValue>& values, int* refused)
+class FieldSnapshot {
+public:
+    struct Widget {
+        ObjRef widget;
+        ObjRef ap;
+        ObjRef as;
+    };
+    struct Field {
+        ObjRef field;
+        ObjRef value;
+        ObjRef indices;  // /I of a list box
+    };
+    std::vector<Field> fields;
+    std::vector<Widget> widgets;
+};
+
+namespace {
+
+// The values and appearances of the named fields' widgets as they are now; nullptr when none
+// of the widgets is of those fields.
+std::shared_ptr<FieldSnapshot> snapshotOf(fz_context* ctx, const std::vector<WidgetEntry>& widgets,
+                                          const std::unordered_set<QString>& wanted)
+{
+    auto snapshot = std::make_shared<FieldSnapshot>();
+    std::set<int> fieldsKept;
+    for (const WidgetEntry& entry : widgets) {
+        if (!wanted.contains(entry.info.name))
+            continue;
+        pdf_obj* widget = entry.widget.get();
+        pdf_obj* ap = nullptr;
+        pdf_obj* as = nullptr;
+        attempt(ctx, [&] {
+            ap = pdf_dict_get(ctx, widget, PDF_NAME(AP));
+            as = pdf_dict_get(ctx, widget, PDF_NAME(AS));
+        });
+        pdf_obj* fieldObj = entry.field.get();
+        if (fieldsKept.insert(pdf_to_num(ctx, fieldObj)).second || !pdf_is_indirect(ctx, fieldObj)) {
+            pdf_obj* value = nullptr;
+            pdf_obj* indices = nullptr;
+            attempt(ctx, [&] {
+                value = pdf_dict_get(ctx, fieldObj, PDF_NAME(V));
+                indices = pdf_dict_get(ctx, fieldObj, PDF_NAME(I));
+            });
+            FieldSnapshot::Field kept;
+            kept.field = ObjRef::keep(fieldObj);
+            if (value)
+                kept.value = ObjRef::keep(value);
+            if (indices)
+                kept.indices = ObjRef::keep(indices);
+            snapshot->fields.push_back(std::move(kept));
+        }
+        FieldSnapshot::Widget kept;
+        kept.widget = ObjRef::keep(widget);
+        if (ap)
+            kept.ap = ObjRef::keep(ap);
+        if (as)
+            kept.as = ObjRef::keep(as);
+        snapshot->widgets.push_back(std::move(kept));
+    }
+    if (snapshot->fields.empty())
+        return nullptr;
+    return snapshot;
+}
+
+}  // namespace
+
+FieldEditResult setFieldValues(PDFDocument& document, const std::vector<FieldValue>& values, int* refused, FieldFill* fill)
 {
     fz_context* ctx = context();
     pdf_document* doc = document.handle().core->doc;
@@ -257,6 +323,12 @@ FieldEditResult setFieldValues(PDFDocument& document, const std::vector<FieldVal
     std::unordered_map<QString, std::vector<size_t>> byName;
     for (size_t k = 0; k < all.size(); ++k)
         byName[all[k].info.name].push_back(k);
+    if (fill) {
+        std::unordered_set<QString> names;
+        for (const FieldValue& value : values)
+            names.insert(value.name);
+        fill->before = snapshotOf(ctx, all, names);
+    }
     std::vector<Planned> plans;
     for (size_t i = 0; i < values.size(); ++i) {
         Planned plan;
@@ -323,24 +395,20 @@ FieldEditResult setFieldValues(PDFDocument& document, const std::vector<FieldVal
     drawn = detail::writeLayouts(ctx, doc, layouts) && drawn;
     settleAppearances(ctx, doc, all);
     reloadPages(document);
+    if (fill) {
+        // The widgets are the same objects, now holding the new values and appearances.
+        std::unordered_set<QString> names;
+        for (const Planned& plan : plans) {
+            names.insert(plan.field.name);
+            for (const WidgetEntry& entry : plan.widgets)
+                if (entry.info.pageIndex >= 0 &&
+                    std::find(fill->pages.begin(), fill->pages.end(), entry.info.pageIndex) == fill->pages.end())
+                    fill->pages.push_back(entry.info.pageIndex);
+        }
+        fill->after = snapshotOf(ctx, all, names);
+    }
     return drawn ? FieldEditResult::Done : FieldEditResult::Failed;
 }
-
-class FieldSnapshot {
-public:
-    struct Widget {
-        ObjRef widget;
-        ObjRef ap;
-        ObjRef as;
-    };
-    struct Field {
-        ObjRef field;
-        ObjRef value;
-        ObjRef indices;  // /I of a list box
-    };
-    std::vector<Field> fields;
-    std::vector<Widget> widgets;
-};
 
 std::shared_ptr<FieldSnapshot> snapshotField(PDFDocument& document, const QString& name)
 {
@@ -350,46 +418,8 @@ std::shared_ptr<FieldSnapshot> snapshotField(PDFDocument& document, const QStrin
 std::shared_ptr<FieldSnapshot> snapshotFields(PDFDocument& document, const std::vector<QString>& names)
 {
     fz_context* ctx = context();
-    auto snapshot = std::make_shared<FieldSnapshot>();
-    std::set<int> fieldsKept;
-    const std::unordered_set<QString> wanted(names.begin(), names.end());
-    for (const WidgetEntry& entry : detail::readAllWidgets(ctx, document.handle().core->doc)) {
-        if (!wanted.contains(entry.info.name))
-            continue;
-        pdf_obj* widget = entry.widget.get();
-        pdf_obj* ap = nullptr;
-        pdf_obj* as = nullptr;
-        attempt(ctx, [&] {
-            ap = pdf_dict_get(ctx, widget, PDF_NAME(AP));
-            as = pdf_dict_get(ctx, widget, PDF_NAME(AS));
-        });
-        pdf_obj* fieldObj = entry.field.get();
-        if (fieldsKept.insert(pdf_to_num(ctx, fieldObj)).second || !pdf_is_indirect(ctx, fieldObj)) {
-            pdf_obj* value = nullptr;
-            pdf_obj* indices = nullptr;
-            attempt(ctx, [&] {
-                value = pdf_dict_get(ctx, fieldObj, PDF_NAME(V));
-                indices = pdf_dict_get(ctx, fieldObj, PDF_NAME(I));
-            });
-            FieldSnapshot::Field kept;
-            kept.field = ObjRef::keep(fieldObj);
-            if (value)
-                kept.value = ObjRef::keep(value);
-            if (indices)
-                kept.indices = ObjRef::keep(indices);
-            snapshot->fields.push_back(std::move(kept));
-        }
-        FieldSnapshot::Widget kept;
-        kept.widget = ObjRef::keep(widget);
-        if (ap)
-            kept.ap = ObjRef::keep(ap);
-        if (as)
-            kept.as = ObjRef::keep(as);
-        snapshot->widgets.push_back(std::move(kept));
-    }
-    if (snapshot->fields.empty())
-        return nullptr;
-    return snapshot;
+    return snapshotOf(ctx, detail::readAllWidgets(ctx, document.handle().core->doc),
+                      std::unordered_set<QString>(names.begin(), names.end()));
 }
 
 bool restoreField(PDFDocument& document, const FieldSnapshot& snapshot)

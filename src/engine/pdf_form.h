@@ -85,13 +85,23 @@ struct FieldValue {
     // number for a multi-select list box (none clears it), at most one for another field.
     std::optional<std::vector<QString>> choices = std::nullopt;
 };
-// Sets several fields as setFieldValue does, in one pass: the text drawn in one face shares one
-// embedded subset. Every value is checked first; on a refusal nothing changes, and refused
-// (when given) receives the index of the first refused value.
-FieldEditResult setFieldValues(PDFDocument& document, const std::vector<FieldValue>& values, int* refused = nullptr);
-
 // The value and drawn appearance of a field's widgets, kept to be put back (undo).
 class FieldSnapshot;
+
+// What a fill of several fields changed, for undo and redo.
+struct FieldFill {
+    std::shared_ptr<FieldSnapshot> before;  // the named fields as they were (nullptr: none exists)
+    std::shared_ptr<FieldSnapshot> after;   // as they are now (nullptr after a refusal)
+    std::vector<int> pages;                 // indices of the pages of their widgets, each once
+};
+
+// Sets several fields as setFieldValue does, in one pass: the text drawn in one face shares one
+// embedded subset. Every value is checked first; on a refusal nothing changes, and refused
+// (when given) receives the index of the first refused value. fill (when given) receives the
+// fields before and after, read during the same walk of the document's widgets.
+FieldEditResult setFieldValues(PDFDocument& document, const std::vector<FieldValue>& values, int* refused = nullptr,
+                               FieldFill* fill = nullptr);
+
 std::shared_ptr<FieldSnapshot> snapshotField(PDFDocument& document, const QString& name);
 // The same for several fields at once; nullptr when none of them exists.
 std::shared_ptr<FieldSnapshot> snapshotFields(PDFDocument& document, const std::vector<QString>& names);

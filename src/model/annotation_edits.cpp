@@ -100,7 +100,7 @@ void DocumentSession::updateText(const Mark& mark, const QString& text)
 std::vector<ReviewPage> DocumentSession::reviewPages() const
 {
     std::map<int, std::vector<const Mark*>> byPage;
-    for (const Mark& mark : marks_)
+    for (const Mark& mark : marks())
         byPage[mark.pageNumber - 1].push_back(&mark);
     std::vector<ReviewPage> result;
     for (const auto& [index, marks] : byPage) {

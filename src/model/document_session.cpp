@@ -48,7 +48,6 @@ DocumentSession::DocumentSession(std::shared_ptr<PDFDocument> document, const QS
     }
     if (const std::shared_ptr<PDFOutline> root = document_->outlineRoot())
         chapters_ = readChapters(*root);
-    rebuildMarks();
 }
 
 DocumentSession::~DocumentSession() = default;
@@ -61,9 +60,28 @@ std::optional<DocumentSession::Record> DocumentSession::record(const PDFPage& pa
     return Record{index, pages_[index]};
 }
 
+const std::vector<Mark>& DocumentSession::marks() const
+{
+    listMarks();
+    return marks_;
+}
+
+void DocumentSession::listMarks() const
+{
+    if (marksListed_)
+        return;
+    marksListed_ = true;
+    marks_.clear();
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        std::vector<Mark> page = pages_[i]->marks(static_cast<int>(i) + 1);
+        marks_.insert(marks_.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
+    }
+}
+
 bool DocumentSession::hasNewMarks() const
 {
-    return std::any_of(marks_.begin(), marks_.end(),
+    const std::vector<Mark>& list = marks();
+    return std::any_of(list.begin(), list.end(),
                        [](const Mark& mark) { return mark.addedThisSession; });
 }
 
@@ -71,12 +89,15 @@ void DocumentSession::edit(EditImpact impact, EditHistory::Action apply,
                            EditHistory::Action reverse)
 {
     const EditImpact touched = impact;
+    if (std::holds_alternative<StructureImpact>(impact))
+        listMarks();  // the list after the edit is compared with this one
     history_->perform(std::move(impact), std::move(apply), std::move(reverse));
     refresh(touched, false);
 }
 
 std::optional<PageFocus> DocumentSession::undo()
 {
+    listMarks();
     const std::optional<EditImpact> impact = history_->undo();
     if (!impact)
         return std::nullopt;
@@ -85,6 +106,7 @@ std::optional<PageFocus> DocumentSession::undo()
 
 std::optional<PageFocus> DocumentSession::redo()
 {
+    listMarks();
     const std::optional<EditImpact> impact = history_->redo();
     if (!impact)
         return std::nullopt;
@@ -93,6 +115,10 @@ std::optional<PageFocus> DocumentSession::redo()
 
 void DocumentSession::rebuildMarks()
 {
+    if (!marksListed_) {
+        listMarks();  // nobody has been shown a list to compare with
+        return;
+    }
     std::vector<Mark> marks;
     marks.reserve(marks_.size());
     for (size_t i = 0; i < pages_.size(); ++i) {
@@ -112,6 +138,11 @@ void DocumentSession::refreshAnnotations(const PDFPage& page)
     if (!found)
         return;
     found->page->invalidate();
+    if (!marksListed_) {
+        // The list is made from the pages as they are when first asked for.
+        emit marksChanged();
+        return;
+    }
     const int number = found->index + 1;
     // Marks are ordered by page number: the page's run lies between these two bounds.
     const auto first = std::lower_bound(marks_.begin(), marks_.end(), number,

@@ -66,7 +66,8 @@ public:
     const std::vector<Chapter>& chapters() const { return chapters_; }
     EditHistory& history() const { return *history_; }
     const PageList& pages() const { return pages_; }
-    const std::vector<Mark>& marks() const { return marks_; }
+    // Listed on first use: a session that only fills fields and writes a copy never lists them.
+    const std::vector<Mark>& marks() const;
     // The source files' locations (canonicalLocation: standardised, symbolic links resolved)
     // that copies must never overwrite.
     const std::set<QString>& originals() const { return originals_; }
@@ -140,6 +141,8 @@ private:
     friend struct DocumentSessionProbe;  // lets tests and benchmarks reach rebuildMarks
 
     void rebuildMarks();
+    // Lists the marks if they were never listed (before a change that compares the list).
+    void listMarks() const;
     std::optional<PageFocus> refresh(const EditImpact& impact, bool reversing);
     void refreshAnnotations(const PDFPage& page);
     void addOriginal(const QString& path);
@@ -154,7 +157,8 @@ private:
     std::vector<Chapter> chapters_;
     std::unique_ptr<EditHistory> history_;
     PageList pages_;
-    std::vector<Mark> marks_;
+    mutable std::vector<Mark> marks_;
+    mutable bool marksListed_ = false;
     std::set<QString> originals_;
 };
 

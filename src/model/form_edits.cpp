@@ -6,8 +6,6 @@
 #include "engine/pdf_page.h"
 #include "io/paper_error.h"
 
-#include <QHash>
-#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -45,35 +43,15 @@ void DocumentSession::setFieldValues(const std::vector<FieldValue>& values)
     if (values.empty())
         return;
     PDFDocument& document = *document_;
-    const std::vector<PDFFormField> fields = formFields(document);
-    // The pages the values change, in the order the values (and each field's widgets) come:
-    // each page looked up once (a lookup walks the page tree).
-    QHash<QString, std::vector<int>> pagesOfField;
-    for (const PDFFormField& f : fields)
-        pagesOfField[f.name].push_back(f.pageIndex);
-    std::vector<QString> names;
-    std::vector<std::shared_ptr<PDFPage>> pages;
-    QSet<int> looked;
-    for (const FieldValue& value : values) {
-        names.push_back(value.name);
-        const auto found = pagesOfField.constFind(value.name);
-        if (found == pagesOfField.cend())
-            continue;
-        for (int index : *found) {
-            if (looked.contains(index))
-                continue;
-            looked.insert(index);
-            std::shared_ptr<PDFPage> page = document.pageAt(index);
-            if (page && std::find(pages.begin(), pages.end(), page) == pages.end())
-                pages.push_back(page);
-        }
-    }
-    std::shared_ptr<FieldSnapshot> before = snapshotFields(document, names);
+    // One walk of the document's widgets checks, sets and keeps the values before and after.
+    FieldFill fill;
     int refused = 0;
-    const FieldEditResult result = before ? quor::setFieldValues(document, values, &refused) : FieldEditResult::UnknownField;
+    const FieldEditResult result = quor::setFieldValues(document, values, &refused, &fill);
+    std::shared_ptr<FieldSnapshot> before = fill.before;
     if (result != FieldEditResult::Done) {
         if (before)
             restoreField(document, *before);
+        const std::vector<PDFFormField> fields = formFields(document);
         const FieldValue& bad = values.at(size_t(refused));
         const PDFFormField* field = nullptr;
         for (const PDFFormField& f : fields)
@@ -97,8 +75,14 @@ void DocumentSession::setFieldValues(const std::vector<FieldValue>& values)
         }
         throw PaperError(refusal(result, field, bad.name, shown));
     }
+    std::vector<std::shared_ptr<PDFPage>> pages;
+    for (int index : fill.pages) {
+        std::shared_ptr<PDFPage> page = document.pageAt(index);
+        if (page && std::find(pages.begin(), pages.end(), page) == pages.end())
+            pages.push_back(page);
+    }
     // The values are set; the edit records them, and redo puts back exactly what was drawn.
-    std::shared_ptr<FieldSnapshot> after = snapshotFields(document, names);
+    std::shared_ptr<FieldSnapshot> after = fill.after;
     auto applied = std::make_shared<bool>(false);
     std::weak_ptr<PDFDocument> weak = document_;
     // One page: an edit of that page; several: each of them is shown anew.

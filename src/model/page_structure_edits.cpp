@@ -133,6 +133,7 @@ std::optional<PageFocus> DocumentSession::reorder(const PageList& list, const Pa
         return std::nullopt;
     QPointer<DocumentSession> self(this);
     const PageList before = pages_;
+    listMarks();  // the list after the edit is compared with this one
     history_->perform(
         StructureImpact{from, to},
         [self, list] {
