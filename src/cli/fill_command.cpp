@@ -6,6 +6,7 @@
 #include "cli/command.h"
 #include "cli/command_support.h"
 #include "cli/console.h"
+#include "engine/font_match_record.h"
 #include "engine/fontconfig_loading.h"
 #include "engine/pdf_form.h"
 #include "engine/text_metrics.h"
@@ -122,8 +123,10 @@ int runFill(const Arguments& args, const CommandContext& context)
     if (!args.has("set") && !args.has("values"))
         throw UsageError(QStringLiteral("请用 --set 或 --values 给出要填写的值。"));
 
-    // Values are laid out in fonts fontconfig finds: its configuration is read on the second
-    // core while the document is read and the fields are found.
+    // Values are laid out in fonts fontconfig finds: answers it gave before are kept in a
+    // record that says whether they still hold; otherwise its configuration is read on the
+    // second core while the document is read and the fields are found.
+    FontMatchRecord::use();
     FontconfigLoading fontconfig;
     const std::unique_ptr<DocumentSession> session = openSession(args.positional[0]);
     std::optional<std::vector<PDFFormField>> fields;

@@ -1,6 +1,7 @@
 #include "engine/fontconfig_loading.h"
 
 #include "engine/detail/fontconfig_ready.h"
+#include "engine/detail/recorded_matches.h"
 #include "engine/written_text/font_face.h"
 
 #include <fontconfig/fontconfig.h>
@@ -32,9 +33,12 @@ FontconfigLoading::FontconfigLoading(QStringList fonts)
     Configuration& c = configuration();
     std::promise<void> read;
     bool first = false;
+    // Names the font match record answers need no configuration (a name it lacks is looked
+    // up as without it, reading the configuration then).
+    const bool recorded = detail::matchRecordHolds();
     {
         std::lock_guard lock(c.mutex);
-        if (!c.read.valid()) {
+        if (!c.read.valid() && !recorded) {
             c.read = read.get_future().share();
             first = true;
         }

@@ -6,7 +6,8 @@
 // engine's font cache. Every font lookup of the engine waits for the configuration reading
 // under way and then finds what fontconfig would have read itself: results are the same.
 // The configuration is read once per program: a later FontconfigLoading only looks up its
-// fonts (on a thread of its own, after that reading).
+// fonts (on a thread of its own, after that reading). A program that uses the font match
+// record (engine/font_match_record.h) reads no configuration here while the record holds.
 // Threading: made and destroyed on one thread; the destructor waits for its thread.
 #pragma once
 

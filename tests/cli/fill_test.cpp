@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace quor::test {
@@ -112,6 +113,59 @@ TEST(CliFill, MultiSelectListsTakeSeveralOptions)
     EXPECT_EQ(refused.exitCode, 1);
     EXPECT_EQ(refused.err, QStringLiteral("“de”不是表单域“langs”的可选值。\n"));
     EXPECT_FALSE(QFile::exists(dir.filePath("no.pdf")));
+}
+
+// fontconfig's answers are kept in the user's cache folder: a later fill reads them there
+// (as long as fontconfig's configuration is as it was) and draws the same bytes; an answer that
+// cannot be loaded any more is asked of fontconfig again.
+TEST(CliFill, FontconfigsAnswersAreKeptForTheNextFill)
+{
+    QTemporaryDir dir;
+    const QByteArray oldCache = qgetenv("XDG_CACHE_HOME");
+    const bool hadCache = qEnvironmentVariableIsSet("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", dir.filePath("cache").toUtf8());
+    const QString form = dir.filePath("form.pdf");
+    writeFile(form, formFixture());
+    auto fill = [&](const QString& name) {
+        const CliRun run = runCli({"fill", form, dir.filePath(name), "--set", "notes=春眠不觉晓 spring"});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    auto rewriteRecord = [&](const std::function<QByteArray(QByteArray)>& change) {
+        QFile file(dir.filePath("cache/quor/fontconfig-matches"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const QByteArray text = change(file.readAll());
+        file.resize(0);
+        file.write(text);
+    };
+    const QByteArray first = fill("first.pdf");
+    ASSERT_TRUE(first.contains("NotoSansCJKsc-Regular"));
+    QByteArray record;
+    rewriteRecord([&](QByteArray text) { return record = text; });
+    // "match", the name, the face's index in its file, the file.
+    const qsizetype answer = record.indexOf("match\tPingFangSC-Regular\t");
+    ASSERT_GE(answer, 0) << record.toStdString();
+    const QList<QByteArray> fields = record.mid(answer, record.indexOf('\n', answer) - answer).split('\t');
+    ASSERT_EQ(fields.size(), 4);
+    EXPECT_EQ(fill("second.pdf"), first);
+
+    // Another face of the same file given as the answer: the record is what the fill used.
+    rewriteRecord([&](QByteArray text) {
+        return text.replace(fields.join('\t'), "match\tPingFangSC-Regular\t0\t" + fields[3]);
+    });
+    const QByteArray other = fill("third.pdf");
+    EXPECT_FALSE(other.contains("NotoSansCJKsc-Regular"));
+    EXPECT_TRUE(other.contains("NotoSansCJKjp-Regular"));
+    // An answer whose file is gone: fontconfig is asked again.
+    rewriteRecord([&](QByteArray text) {
+        return text.replace("match\tPingFangSC-Regular\t0\t" + fields[3], "match\tPingFangSC-Regular\t2\t/gone.otf");
+    });
+    EXPECT_EQ(fill("fourth.pdf"), first);
+    if (hadCache)
+        qputenv("XDG_CACHE_HOME", oldCache);
+    else
+        qunsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace

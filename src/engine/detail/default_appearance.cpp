@@ -1,6 +1,5 @@
 #include "engine/detail/default_appearance.h"
 
-#include <QList>
 
 #include <utility>
 #include <vector>
@@ -9,13 +8,15 @@ namespace quor::detail {
 
 namespace {
 
-QString decodeName(const QByteArray& token)
+QString decodeName(QByteArrayView token)
 {
+    if (!token.contains('#'))
+        return QString::fromUtf8(token);
     QByteArray out;
     for (qsizetype i = 0; i < token.size(); ++i) {
         if (token[i] == '#' && i + 2 < token.size()) {
             bool ok = false;
-            const int value = token.mid(i + 1, 2).toInt(&ok, 16);
+            const int value = token.sliced(i + 1, 2).toInt(&ok, 16);
             if (ok) {
                 out.append(static_cast<char>(value));
                 i += 2;
@@ -70,12 +71,21 @@ ScannedAppearance scan(const QByteArray& text)
     ScannedAppearance result;
     QString lastName;
     std::vector<double> numbers;
-    const QList<QByteArray> tokens = text.simplified().split(' ');
-    for (const QByteArray& token : tokens) {
+    // Tokens are the runs between white space; each is looked at in place.
+    const char* at = text.constData();
+    const char* const end = at + text.size();
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (at < end) {
+        while (at < end && space(*at))
+            ++at;
+        const char* const start = at;
+        while (at < end && !space(*at))
+            ++at;
+        const QByteArrayView token(start, at - start);
         if (token.isEmpty())
             continue;
         if (token.startsWith('/')) {
-            lastName = decodeName(token.mid(1));
+            lastName = decodeName(token.sliced(1));
             continue;
         }
         bool isNumber = false;
@@ -97,7 +107,7 @@ ScannedAppearance scan(const QByteArray& text)
             }
         } else if (token == "g" || token == "rg" || token == "k") {
             if (auto v = take(token == "g" ? 1 : token == "rg" ? 3 : 4); !v.empty()) {
-                result.colorOperator = token;
+                result.colorOperator = token.toByteArray();
                 result.colorOperands = std::move(v);
             }
         }

@@ -1,6 +1,7 @@
 #include "engine/written_text/font_face.h"
 
 #include "engine/detail/fontconfig_ready.h"
+#include "engine/detail/recorded_matches.h"
 #include "engine/text_metrics.h"
 #include "engine/written_text/cff_reader.h"
 
@@ -179,8 +180,24 @@ FontCache& cache()
 
 // Asks fontconfig for the best face for a family name (or a fontconfig pattern when the name
 // holds a ':'), preferring faces that cover Simplified Chinese. Caller holds the cache lock.
+// The face of a file, loaded once.
+std::shared_ptr<const FontFace> faceOf(FontCache& c, const std::string& file, unsigned index)
+{
+    auto key = std::make_pair(file, index);
+    auto found = c.byFile.find(key);
+    if (found != c.byFile.end())
+        return found->second;
+    std::shared_ptr<const FontFace> face = FontFace::load(file, index);
+    if (face)
+        c.byFile.emplace(key, face);
+    return face;
+}
+
 std::shared_ptr<const FontFace> matchFace(FontCache& c, const QString& family)
 {
+    if (const std::optional<RecordedMatch> recorded = recordedMatch(family))
+        if (std::shared_ptr<const FontFace> face = faceOf(c, recorded->file, recorded->index))
+            return face;
     if (!fontconfigReady())
         return nullptr;
     QByteArray name = family.toUtf8();
@@ -209,15 +226,10 @@ std::shared_ptr<const FontFace> matchFace(FontCache& c, const QString& family)
         int index = 0;
         if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
             FcPatternGetInteger(match, FC_INDEX, 0, &index);
-            auto key = std::make_pair(std::string(reinterpret_cast<const char*>(file)), unsigned(index));
-            auto found = c.byFile.find(key);
-            if (found != c.byFile.end()) {
-                face = found->second;
-            } else {
-                face = FontFace::load(key.first, key.second);
-                if (face)
-                    c.byFile.emplace(key, face);
-            }
+            const std::string path(reinterpret_cast<const char*>(file));
+            face = faceOf(c, path, unsigned(index));
+            if (face)
+                recordMatch(family, {path, unsigned(index)});
         }
         FcPatternDestroy(match);
     }

@@ -8,9 +8,40 @@ QByteArray pdfNumber(double value)
 {
     if (!std::isfinite(value))
         return "0";
-    double rounded = std::round(value * 10000.0) / 10000.0;
-    if (rounded == 0)
+    const double scaled = std::round(value * 10000.0);
+    if (scaled == 0)
         return "0";
+    if (std::fabs(scaled) < 1e15) {
+        // Ten-thousandths as a whole number: the digits are written directly (this runs for
+        // every coordinate of every written stream).
+        const long long units = static_cast<long long>(scaled);
+        unsigned long long magnitude = static_cast<unsigned long long>(units < 0 ? -units : units);
+        char buffer[32];
+        char* end = buffer + sizeof buffer;
+        char* at = end;
+        unsigned long long fraction = magnitude % 10000;
+        magnitude /= 10000;
+        if (fraction != 0) {
+            int digits = 4;
+            while (fraction % 10 == 0) {
+                fraction /= 10;
+                --digits;
+            }
+            for (int i = 0; i < digits; ++i) {
+                *--at = char('0' + fraction % 10);
+                fraction /= 10;
+            }
+            *--at = '.';
+        }
+        do {
+            *--at = char('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (units < 0)
+            *--at = '-';
+        return QByteArray(at, end - at);
+    }
+    double rounded = scaled / 10000.0;
     QByteArray out = QByteArray::number(rounded, 'f', 4);
     while (out.endsWith('0'))
         out.chop(1);
@@ -25,11 +56,17 @@ QByteArray pdfColorComponent(int component)
         return "0";
     if (component >= 255)
         return "1";
-    const double fraction = std::ceil(component * 1e6 / 255.0) / 1e6;
-    QByteArray out = QByteArray::number(fraction, 'f', 6);
-    while (out.endsWith('0'))
-        out.chop(1);
-    return out;
+    // Millionths, rounded up: "0." and six digits less their trailing zeros.
+    long long millionths = static_cast<long long>(std::ceil(component * 1e6 / 255.0));
+    char digits[9] = {'0', '.', '0', '0', '0', '0', '0', '0', '\0'};
+    for (int i = 7; i >= 2; --i) {
+        digits[i] = char('0' + millionths % 10);
+        millionths /= 10;
+    }
+    int length = 8;
+    while (digits[length - 1] == '0')
+        --length;
+    return QByteArray(digits, length);
 }
 
 }  // namespace quor::detail
