@@ -173,8 +173,10 @@ bool stampHolds(const Stamp& stamp)
 
 QString FontMatchRecord::location()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
-        QStringLiteral("/quor/fontconfig-matches");
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (cache.isEmpty())
+        return QString();
+    return cache + QStringLiteral("/quor/fontconfig-matches");
 }
 
 bool FontMatchRecord::use()
@@ -183,6 +185,8 @@ bool FontMatchRecord::use()
     std::lock_guard lock(r.mutex);
     if (r.used)
         return r.holds;
+    if (location().isEmpty())
+        return false;  // no cache folder (no home): lookups go to fontconfig as without a record
     r.used = true;
     if (auto answers = detail::readMatchRecord(location())) {
         r.holds = true;

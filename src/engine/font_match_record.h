@@ -25,7 +25,7 @@ public:
     // Lets this program's font lookups answer from the record and keep it up to date. Returns
     // whether the record on disk holds (its answers are fontconfig's for this system as it is).
     static bool use();
-    // Where the record is kept.
+    // Where the record is kept; empty when the user has no cache folder (none is used then).
     static QString location();
 };
 
