@@ -2,6 +2,7 @@
 
 #include "engine/ocr/line_repeats.h"
 #include "engine/ocr/page_script.h"
+#include "engine/ocr/page_turn.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,7 +12,6 @@
 #include <tesseract/ocrclass.h>
 #include <tesseract/resultiterator.h>
 
-#include <leptonica/allheaders.h>
 
 #include <dlfcn.h>
 
@@ -553,94 +553,6 @@ QString sampleText(tesseract::TessBaseAPI& api, const QImage& page, const PageLa
 }
 
 
-// The page turned by angle (radians, clockwise on the page, which is y down) about its centre,
-// the corners brought in white; the same size as page.
-QImage turnedPage(const QImage& page, double angle)
-{
-    Pix* pix = pixCreate(page.width(), page.height(), 8);
-    if (!pix) {
-        return {};
-    }
-    const int wpl = pixGetWpl(pix);
-    l_uint32* data = pixGetData(pix);
-    const int width = page.width();
-    const int height = page.height();
-    for (int y = 0; y < height; ++y) {
-        const unsigned char* row = page.constScanLine(y);
-        l_uint32* line = data + std::ptrdiff_t(y) * wpl;
-        for (int x = 0; x < width; ++x) {
-            SET_DATA_BYTE(line, x, row[x]);
-        }
-    }
-    Pix* turned = pixRotate(pix, float(angle), L_ROTATE_AREA_MAP, L_BRING_IN_WHITE, 0, 0);
-    pixDestroy(&pix);
-    if (!turned) {
-        return {};
-    }
-    QImage result;
-    if (pixGetDepth(turned) == 8 && pixGetWidth(turned) == width
-        && pixGetHeight(turned) == height) {
-        result = QImage(width, height, QImage::Format_Grayscale8);
-        const int turnedWpl = pixGetWpl(turned);
-        const l_uint32* turnedData = pixGetData(turned);
-        for (int y = 0; y < height; ++y) {
-            unsigned char* row = result.scanLine(y);
-            const l_uint32* line = turnedData + std::ptrdiff_t(y) * turnedWpl;
-            for (int x = 0; x < width; ++x) {
-                row[x] = static_cast<unsigned char>(GET_DATA_BYTE(line, x));
-            }
-        }
-    }
-    pixDestroy(&turned);
-    return result;
-}
-
-// How a page was turned to be read straight: by angle (radians, clockwise on the page, y down)
-// about centre. back() takes points, boxes and lines read from the turned page back onto the
-// page as it was; a box comes back as the upright box around it, as the recogniser gives the
-// boxes of a leaning line, and a line keeps its lean in its baseline.
-struct Turn {
-    double angle = 0;
-    QPointF centre;
-
-    QPointF back(const QPointF& p) const
-    {
-        const double c = std::cos(-angle);
-        const double s = std::sin(-angle);
-        const QPointF d = p - centre;
-        return centre + QPointF(c * d.x() - s * d.y(), s * d.x() + c * d.y());
-    }
-    QRectF back(const QRectF& box) const
-    {
-        const QPointF corners[] = {back(box.topLeft()), back(box.topRight()),
-                                   back(box.bottomLeft()), back(box.bottomRight())};
-        double left = corners[0].x();
-        double right = left;
-        double top = corners[0].y();
-        double bottom = top;
-        for (const QPointF& c : corners) {
-            left = std::min(left, c.x());
-            right = std::max(right, c.x());
-            top = std::min(top, c.y());
-            bottom = std::max(bottom, c.y());
-        }
-        return QRectF(QPointF(left, top), QPointF(right, bottom));
-    }
-    void back(RecognisedLine& line) const
-    {
-        const QPointF left = back(QPointF(line.box.left(), line.baselineLeft));
-        const QPointF right = back(QPointF(line.box.right(), line.baselineRight));
-        line.box = back(line.box);
-        const double slope =
-            right.x() != left.x() ? (right.y() - left.y()) / (right.x() - left.x()) : 0;
-        line.baselineLeft = left.y() + slope * (line.box.left() - left.x());
-        line.baselineRight = left.y() + slope * (line.box.right() - left.x());
-        for (RecognisedWord& word : line.words) {
-            word.box = back(word.box);
-        }
-    }
-};
-
 // A recogniser for languages, set up for scans; null when the language data cannot be loaded.
 std::unique_ptr<tesseract::TessBaseAPI> loadRecognizer(const char* languages)
 {
@@ -721,12 +633,12 @@ std::vector<RecognisedLine> TextRecognizer::recognise(const unsigned char* gray,
     // Large type is read from a smaller copy of the page.
     PageLayout layout = pageLayout(*chinese_);
     // A page fed askew is read straightened; its lines are turned back at the end.
-    Turn turn;
+    PageTurn turn;
     if (std::abs(layout.skew) > kStraightenAbove
         && std::abs(layout.rise) > kStraightenRise * layout.lineHeight) {
         QImage straight = turnedPage(page, -layout.skew);
         if (!straight.isNull()) {
-            turn = Turn{-layout.skew, QPointF(width / 2.0, height / 2.0)};
+            turn = PageTurn{-layout.skew, QPointF(width / 2.0, height / 2.0)};
             page = std::move(straight);
             chinese_->SetImage(page.constBits(), page.width(), page.height(), 1,
                                int(page.bytesPerLine()));
