@@ -281,7 +281,8 @@ void FormFiller::stepInGroup(const Place& from, bool forward)
         const std::vector<PDFFormField> widgets = p == from.page ? fromWidgets : formWidgets(*pages[size_t(p)]->pdf());
         for (int w = 0; w < int(widgets.size()); ++w) {
             const PDFFormField& other = widgets[size_t(w)];
-            if (other.type != FormFieldType::RadioButton || other.name != field.name || !FormFieldOverlay::fillable(other))
+            if (other.type != FormFieldType::RadioButton || other.name != field.name
+                || !FormFieldOverlay::fillable(other))
                 continue;
             if (p == from.page && w == from.widget)
                 current = int(group.size());
