@@ -61,13 +61,21 @@ QRect pixelRect(const QRectF& r)
 
 }  // namespace
 
-DocCanvas::DocCanvas(Workspace& workspace, QWidget* parent)
+DocCanvas::DocCanvas(Workspace& workspace, QWidget* parent, QSize known)
     : QWidget(parent), workspace_(workspace)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_AcceptTouchEvents);
     images_ = new PageImages(workspace, this);
-    images_->prepare();
+    // At a known size the worker is asked for the page at its final scale at once, before the
+    // canvas's parts are made; getting the page ready ahead of that would be work for nothing.
+    // Without one, it gets the page ready (its fonts) while the size is not known.
+    if (known.isEmpty()) {
+        images_->prepare();
+    } else {
+        resize(known);
+        warmUp();
+    }
     surface_ = new PaperSurface(this);
     surface_->setInput(&workspace);
     surface_->setImageSource(images_);

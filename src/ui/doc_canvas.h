@@ -33,7 +33,11 @@ class DocCanvas : public QWidget {
     Q_OBJECT
 
 public:
-    explicit DocCanvas(Workspace& workspace, QWidget* parent = nullptr);
+    // With a known size (not empty: its maker knows the size the canvas will have), the canvas
+    // takes it and starts drawing the shown page at that size at once (warmUp); without one, the
+    // page images get the shown page ready on their worker while the size is not known
+    // (PageImages::prepare).
+    explicit DocCanvas(Workspace& workspace, QWidget* parent = nullptr, QSize known = {});
     ~DocCanvas() override;
 
     // The scale the page is drawn at (view points per page point).

@@ -54,6 +54,10 @@ void FormFiller::press(int widget)
         return;
     const PDFFormField field = widgets[size_t(widget)];
     const QString on = field.options.empty() ? QStringLiteral("Yes") : field.options.front();
+    // A field filled in without an editor holds the keyboard from now on: Tab, Space and the
+    // arrows go on from it.
+    if (!FormFieldOverlay::typed(field))
+        surface_.setFocusedField(widget);
     switch (field.type) {
     case FormFieldType::Text:
         open(widget);
@@ -259,6 +263,40 @@ void FormFiller::step(const Place& from, bool forward)
     visit(places[size_t(((current + (forward ? 1 : -1)) % count + count) % count)]);
 }
 
+void FormFiller::stepInGroup(const Place& from, bool forward)
+{
+    const auto& pages = workspace_.session().pages();
+    if (from.page < 0 || from.page >= int(pages.size()))
+        return;
+    const std::vector<PDFFormField> fromWidgets = formWidgets(*pages[size_t(from.page)]->pdf());
+    if (from.widget < 0 || from.widget >= int(fromWidgets.size()))
+        return;
+    const PDFFormField& field = fromWidgets[size_t(from.widget)];
+    if (field.type != FormFieldType::RadioButton || !FormFieldOverlay::fillable(field))
+        return;
+    // The group's buttons in the Tab order, wherever they lie.
+    std::vector<Place> group;
+    int current = -1;
+    for (int p = 0; p < int(pages.size()); ++p) {
+        const std::vector<PDFFormField> widgets = p == from.page ? fromWidgets : formWidgets(*pages[size_t(p)]->pdf());
+        for (int w = 0; w < int(widgets.size()); ++w) {
+            const PDFFormField& other = widgets[size_t(w)];
+            if (other.type != FormFieldType::RadioButton || other.name != field.name
+                || !FormFieldOverlay::fillable(other))
+                continue;
+            if (p == from.page && w == from.widget)
+                current = int(group.size());
+            group.push_back({p, w});
+        }
+    }
+    const int count = int(group.size());
+    if (current < 0 || count < 2)
+        return;
+    const Place& target = group[size_t(((current + (forward ? 1 : -1)) % count + count) % count)];
+    if (visit(target))
+        press(target.widget);
+}
+
 void FormFiller::advance(bool forward)
 {
     const std::shared_ptr<PDFPage> page = editorPage_.lock();
@@ -319,8 +357,19 @@ std::optional<FormFiller::FieldKey> FormFiller::fieldKey(const QKeyEvent& key) c
     case Qt::Key_Return:
     case Qt::Key_Enter:
         return mods || !choice ? std::nullopt : std::optional(FieldKey::Press);
+    case Qt::Key_Up:
+    case Qt::Key_Left:
     case Qt::Key_Down:
-        return mods != Qt::KeyboardModifiers(Qt::AltModifier) || !choice ? std::nullopt : std::optional(FieldKey::Press);
+    case Qt::Key_Right: {
+        if (key.key() == Qt::Key_Down && choice && mods == Qt::KeyboardModifiers(Qt::AltModifier))
+            return FieldKey::Press;
+        if (mods)
+            return std::nullopt;
+        if (field.type != FormFieldType::RadioButton)
+            return FieldKey::Hold;
+        const bool back = key.key() == Qt::Key_Up || key.key() == Qt::Key_Left;
+        return back ? FieldKey::GroupPrevious : FieldKey::GroupNext;
+    }
     default:
         return std::nullopt;
     }
@@ -346,6 +395,13 @@ void FormFiller::act(FieldKey key)
         return;
     case FieldKey::Leave:
         surface_.setFocusedField(std::nullopt);
+        return;
+    case FieldKey::GroupNext:
+    case FieldKey::GroupPrevious:
+        if (const auto record = workspace_.session().record(*state->page))
+            stepInGroup({record->index, *ringed}, key == FieldKey::GroupNext);
+        return;
+    case FieldKey::Hold:
         return;
     }
 }

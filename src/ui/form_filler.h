@@ -18,11 +18,21 @@
 //
 // A ringed field takes these keys, through the same path as a click: Space toggles a check box
 // or selects a radio button (one undoable edit); Space, Return or Alt+Down open a choice's menu
-// under it; Tab and Shift+Tab move on; Escape takes the ring away. Every other key is the
-// page's (arrows and Page Up/Down turn the page, which takes the ring away as well); without a
-// ring, Space and Return pass on as before. The ring follows zoom and scroll with the page;
-// the surface drops it when its page is no longer shown, fields are no longer shown (another
-// mode), on a click, and when the keyboard goes elsewhere.
+// under it; Tab and Shift+Tab move on; Escape takes the ring away. The arrow keys (without
+// modifiers) belong to the ringed field, as they do to a focused button or box in a dialog:
+// on a radio button, Up and Left ring the previous button of its group (the widgets of the same
+// field name, in the Tab order, wrapping within the group) and Down and Right the next, and
+// select it (one undoable edit each); on a check box or a choice they do nothing, so that a
+// stray arrow neither turns the page nor loses the ring. Every other key is the page's (Page
+// Up/Down turn the page, which takes the ring away as well); without a ring, Space, Return and
+// the arrows are the page's as before.
+//
+// A click on a check box, radio button or choice fills it in as above and rings it, so that Tab,
+// Space and the arrows go on from the clicked field; a choice keeps the ring while its menu is
+// open and after it closes. A click on a text field opens its editor; a click elsewhere on the
+// page takes the ring away. The ring follows zoom and scroll with the page; the surface drops it
+// when its page is no longer shown, fields are no longer shown (another mode), and when the
+// keyboard goes elsewhere.
 //
 // On a turned page, or for a widget turned by its own /MK /R, the editor reads along the field
 // as its text is drawn (see FieldEditor's turn).
@@ -65,7 +75,8 @@ public:
     // The open menu of a choice field's options, or nullptr.
     QMenu* choiceMenu() const;
 
-    // Fills in the widget at this index of the surface's fields as a press on it does.
+    // Fills in the widget at this index of the surface's fields as a press on it does, ringing
+    // a check box, radio button or choice (see above).
     void press(int widget);
     // Opens the editor over the text widget at this index of the surface's fields.
     void open(int widget);
@@ -102,8 +113,12 @@ private:
     void advance(bool forward);
     // Goes from the field at this place to the next or previous one in the Tab order.
     void step(const Place& from, bool forward);
+    // Rings the next or previous radio button of the group of the one at this place, wrapping
+    // within the group, and selects it.
+    void stepInGroup(const Place& from, bool forward);
     // What a key on the page does to the ringed field; nullopt when it is not the field's.
-    enum class FieldKey { Next, Previous, Press, Leave };
+    // Hold: the field's, and it does nothing.
+    enum class FieldKey { Next, Previous, Press, Leave, GroupNext, GroupPrevious, Hold };
     std::optional<FieldKey> fieldKey(const QKeyEvent& key) const;
     void act(FieldKey key);
     void popUpChoices(int widget);

@@ -275,7 +275,8 @@ void PaperSurface::mousePressEvent(QMouseEvent* event)
         return;
     }
     const int clicks = clickCount(*event);
-    // A click anywhere takes the keyboard from the ringed field.
+    // A click anywhere takes the keyboard from the ringed field (a clicked check box, radio
+    // button or choice takes it back through fieldPressed).
     setFocusedField(std::nullopt);
     PaperInput* in = input();
     if (!in || !state_)

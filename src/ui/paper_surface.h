@@ -10,10 +10,11 @@
 //
 // Form fields: a press on a fillable field does not start a selection; the surface announces
 // it with fieldPressed (the canvas's FormFiller fills the field in). The field that holds the
-// keyboard (a check box, radio button or choice reached by Tab) gets a focus ring; the surface
-// drops it when the shown page changes or fields are no longer shown, on any mouse press, and
-// when the keyboard goes elsewhere (not to a popup such as a choice's menu, nor to another
-// window).
+// keyboard (a check box, radio button or choice reached by Tab or clicked) gets a focus ring;
+// the surface drops it when the shown page changes or fields are no longer shown, on any mouse
+// press (a press on a check box, radio button or choice rings that field again through
+// fieldPressed), and when the keyboard goes elsewhere (not to a popup such as a choice's menu,
+// nor to another window).
 //
 // Ownership: the input is held weakly (guarded by QPointer when it is a QObject, as the
 // Workspace is); the image source is not owned and must outlive the surface or be unset.

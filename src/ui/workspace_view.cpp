@@ -32,17 +32,16 @@ WorkspaceView::WorkspaceView(Workspace& s, QWidget* parent, QSize expected) : QW
     setFont(Theme::font(13));
 
     // The canvas first: with the expected size it starts drawing the page at once.
-    canvas_ = new DocCanvas(s, this);
+    QSize canvasSize;
     if (expected.isValid()) {
         // Without a tool rail (whose width is known once it is made) the canvas's size, and so
         // the page's scale, follow from the size alone.
         const WorkspaceLayout layout = WorkspaceLayout::compute(
             {double(expected.width()), s.mode(), s.sidebar(), s.inspector(), s.find().showFind()});
-        if (!layout.organizer && !layout.tools) {
-            canvas_->resize(canvasRect(expected, layout, 0).size());
-            canvas_->warmUp();
-        }
+        if (!layout.organizer && !layout.tools)
+            canvasSize = canvasRect(expected, layout, 0).size();
     }
+    canvas_ = new DocCanvas(s, this, canvasSize);
     sidebar_ = new Sidebar(s, this);
     pageControls_ = new PageControls(s, this);
     header_ = new Header(s, this);

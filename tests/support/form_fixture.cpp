@@ -188,6 +188,53 @@ QByteArray keyboardForm()
     return buildPdf(objects);
 }
 
+QByteArray radioForm()
+{
+    const QByteArray widget = "<< /Type /Annot /Subtype /Widget /F 4 /P 5 0 R /MK << /BC [0 0 0] >> ";
+    // A 15 point box at x, y with an on appearance (object 21) and an off one (object 22).
+    const auto box = [&](int x, int y, const QByteArray& on) {
+        return "/Rect [" + num(x) + ' ' + num(y) + ' ' + num(x + 15) + ' ' + num(y + 15) + "] /AP << /N << /" + on +
+               " 21 0 R /Off 22 0 R >> >> /AS /Off";
+    };
+    const auto button = [&](int group, int x, int y, const QByteArray& on) {
+        return widget + "/Parent " + num(group) + " 0 R " + box(x, y, on) + " >>";
+    };
+    const std::vector<QByteArray> objects = {
+        // 1-4: catalog, pages, form, font
+        "<< /Type /Catalog /Pages 2 0 R /AcroForm 3 0 R >>",
+        "<< /Type /Pages /Kids [5 0 R 6 0 R] /Count 2 >>",
+        "<< /Fields [7 0 R 8 0 R 9 0 R 10 0 R 11 0 R] "
+        "/DA (/Helv 12 Tf 0 g) /DR << /Font << /Helv 4 0 R >> >> /NeedAppearances true >>",
+        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
+        // 5, 6: the pages
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 19 0 R "
+        "/Annots [12 0 R 13 0 R 14 0 R 15 0 R 16 0 R 17 0 R 18 0 R 10 0 R 11 0 R] >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Contents 20 0 R >>",
+        // 7-9: the radio groups size, colour and the read-only tier (b selected)
+        "<< /FT /Btn /Ff 49152 /T (size) /V /Off /Kids [12 0 R 14 0 R 15 0 R] >>",
+        "<< /FT /Btn /Ff 49152 /T (colour) /V /Off /Kids [13 0 R 16 0 R] >>",
+        "<< /FT /Btn /Ff 49153 /T (tier) /V /b /Kids [17 0 R 18 0 R] >>",
+        // 10, 11: agree, city
+        widget + "/FT /Btn /T (agree) /V /Off " + box(50, 580, "Yes") + " >>",
+        widget + "/FT /Ch /T (city) /Ff 131072 /Opt [<FEFF53174EAC> <FEFF4E0A6D77>] "
+                 "/DA (/Helv 12 Tf 0 g) /Rect [50 520 250 550] >>",
+        // 12-18: the buttons, size's and colour's interleaved
+        button(7, 50, 700, "s"),
+        button(8, 50, 660, "red"),
+        button(7, 100, 700, "m"),
+        button(7, 150, 700, "l"),
+        button(8, 100, 660, "blue"),
+        button(9, 50, 620, "a"),
+        button(9, 100, 620, "b"),
+        // 19, 20: the pages' contents; 21, 22: on and off appearances of the boxes
+        streamObject("BT /F1 9 Tf 50 800 Td (Radio) Tj ET"),
+        streamObject("BT /F1 9 Tf 50 800 Td (Page 2) Tj ET"),
+        streamObject("0 g 3 3 9 9 re f", "/Type /XObject /Subtype /Form /BBox [0 0 15 15]"),
+        streamObject("", "/Type /XObject /Subtype /Form /BBox [0 0 15 15]"),
+    };
+    return buildPdf(objects);
+}
+
 QByteArray manyFieldForm(int pages, int fieldsPerPage)
 {
     return fieldsOnPages(std::vector<int>(size_t(pages), fieldsPerPage));

@@ -33,6 +33,12 @@
 //           "city" combo box 北京, 上海 (50 600 250 630)
 //   page 2: "sig" signature field (50 740 250 770); "note" text (50 680 290 710); "extra"
 //           check box (on state "Yes"; 50 640)
+// radioForm: two A4 pages; on the first, in its annotation list's order (buttons 15 points
+// square, with on and off appearances): radio group "size" (on states s, m, l at 50, 100 and
+// 150 700) with group "colour" (red at 50 660, blue at 100 660) interleaved: s, red, m, l,
+// blue; then the read-only radio group "tier" (a at 50 620, b at 100 620; b selected); "agree"
+// check box (on state "Yes"; 50 580); "city" combo box 北京, 上海 (50 520 250 550). The second
+// page is empty.
 // Threading: any thread. Errors: nothing throws.
 #pragma once
 
@@ -51,6 +57,7 @@ QByteArray turnedPageForm();
 QRectF turnedPageFieldRect(bool alongPage, bool below = false);
 QByteArray choiceListForm();
 QByteArray keyboardForm();
+QByteArray radioForm();
 QByteArray manyFieldForm(int pages, int fieldsPerPage = 4);
 QByteArray fieldsOnPages(const std::vector<int>& fieldsPerPage);
 

@@ -2,10 +2,12 @@
 // radio buttons and choices across pages (read-only fields, push buttons and signatures passed
 // over, wrapping at both ends, entered from the page); Space on a ringed check box or radio
 // button as one undoable edit; Space, Return and Alt+Down opening a ringed choice's menu under
-// it, an option chosen from it by keys; the focus ring drawn around the field in both
-// appearances at two zooms, following scroll, and going away with Escape, a click, a page
-// turn, another mode or the keyboard going elsewhere, while the page's own keys keep working.
-// Real engine on a generated form.
+// it, an option chosen from it by keys; the arrow keys moving the ring and the selection within
+// a radio group (one undoable edit each) and doing nothing to a ringed check box or choice; a
+// click ringing a check box, radio button or choice so that the keyboard goes on from it; the
+// focus ring drawn around the field in both appearances at two zooms, following scroll, and
+// going away with Escape, a click beside it, a page turn, another mode or the keyboard going
+// elsewhere, while the page's own keys keep working. Real engine on generated forms.
 #include "form_canvas_fixture.h"
 #include "support/form_fixture.h"
 #include "ui/field_focus_ring.h"
@@ -324,7 +326,6 @@ TEST_F(FormKeyboardTest, RingGoesAwayWithAClickAPageTurnAnotherModeOrTheKeyboard
     const Case cases[] = {
         {"a click beside the field",
          [](FormKeyboardTest& t) { QTest::mouseClick(&t.surface(), Qt::LeftButton, {}, QPoint(5, 5)); }, 0},
-        {"Right arrow turns the page", [](FormKeyboardTest&) { key(Qt::Key_Right); }, 1},
         {"Page Down turns the page", [](FormKeyboardTest&) { key(Qt::Key_PageDown); }, 1},
         {"another mode", [](FormKeyboardTest& t) { t.workspace->setMode(Mode::annotate); }, 0},
         {"the keyboard goes elsewhere",
@@ -346,16 +347,174 @@ TEST_F(FormKeyboardTest, RingGoesAwayWithAClickAPageTurnAnotherModeOrTheKeyboard
         EXPECT_FALSE(workspace->canUndo());
     }
 
-    // Zooming keeps it; a click on another field moves nothing but that field's value.
+    // Zooming keeps it; a click on another field moves the ring there and changes nothing but
+    // that field's value.
     workspace->setMode(Mode::sign);
     workspace->setPageIndex(0);
     tabTo(QStringLiteral("agree"));
     workspace->setZoom(1.75);
     EXPECT_EQ(ringed(), std::make_pair(QStringLiteral("agree"), 0));
     clickField("size", 0);
-    EXPECT_EQ(forms().focused(), std::nullopt);
+    EXPECT_EQ(ringed(), std::make_pair(QStringLiteral("size"), 0));
     EXPECT_EQ(value("size"), "s");
     EXPECT_EQ(value("agree"), "Off");
+}
+
+TEST_F(FormKeyboardTest, ArrowsOnARingedRadioButtonRingAndSelectTheNextOfItsGroupUndoably)
+{
+    openForm(test::radioForm());
+    // The Tab order: size s, colour red, size m, size l, colour blue, agree, city (the
+    // read-only tier passed over).
+    tabTo("size", 0);
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* field;  // ringed afterwards, the nth of that name
+        int nth;
+        const char* size;  // the groups' values afterwards
+        const char* colour;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, Qt::NoModifier, "size", 1, "m", "Off"},   // red, between them, passed over
+        {Qt::Key_Right, Qt::NoModifier, "size", 2, "l", "Off"},
+        {Qt::Key_Down, Qt::NoModifier, "size", 0, "s", "Off"},   // past the last: the group's first
+        {Qt::Key_Up, Qt::NoModifier, "size", 2, "l", "Off"},     // before the first: its last
+        {Qt::Key_Left, Qt::NoModifier, "size", 1, "m", "Off"},
+        {Qt::Key_Right, Qt::KeypadModifier, "size", 2, "l", "Off"},  // the keypad's arrows too
+        {Qt::Key_Tab, Qt::NoModifier, "colour", 1, "l", "Off"},  // Tab rings, selects nothing
+        {Qt::Key_Right, Qt::NoModifier, "colour", 0, "l", "red"},  // a group of two wraps too
+        {Qt::Key_Up, Qt::NoModifier, "colour", 1, "l", "blue"},
+    };
+    int edits = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(std::string(s.field) + " " + std::to_string(s.nth) + " by key " + std::to_string(s.key));
+        key(s.key, s.modifiers);
+        EXPECT_EQ(ringed(), std::make_pair(QString::fromLatin1(s.field), s.nth));
+        EXPECT_TRUE(surface().hasFocus());
+        EXPECT_EQ(workspace->pageIndex(), 0) << "the arrow turned the page";
+        EXPECT_EQ(value("size"), QString::fromLatin1(s.size));
+        EXPECT_EQ(value("colour"), QString::fromLatin1(s.colour));
+        // The page shows what the document holds.
+        const PDFFormField& shown = surface().fields().widgets()[size_t(*forms().focused())];
+        EXPECT_EQ(shown.value, value(shown.name));
+        edits += s.key != Qt::Key_Tab;
+    }
+    // Each arrow was one edit: undo walks back through the selections to none.
+    const char* undone[][2] = {{"l", "red"}, {"l", "Off"}, {"m", "Off"}, {"l", "Off"},
+                               {"s", "Off"}, {"l", "Off"}, {"m", "Off"}, {"Off", "Off"}};
+    ASSERT_EQ(std::size(undone), size_t(edits));
+    for (const auto& u : undone) {
+        ASSERT_TRUE(workspace->canUndo());
+        workspace->undo();
+        EXPECT_EQ(value("size"), QString::fromLatin1(u[0]));
+        EXPECT_EQ(value("colour"), QString::fromLatin1(u[1]));
+    }
+    EXPECT_FALSE(workspace->canUndo()) << "an arrow made more than one edit";
+
+    // The read-only group takes neither the ring nor a selection, by keys or by a click; with
+    // no ring the arrows are the page's again.
+    surface().setFocusedField(widget("tier", 0));
+    EXPECT_EQ(forms().focused(), std::nullopt);
+    clickField("tier", 0);
+    EXPECT_EQ(forms().focused(), std::nullopt);
+    EXPECT_EQ(value("tier"), "b");
+    EXPECT_FALSE(workspace->canUndo());
+    key(Qt::Key_Right);
+    EXPECT_EQ(workspace->pageIndex(), 1);
+    EXPECT_EQ(value("tier"), "b");
+}
+
+TEST_F(FormKeyboardTest, ArrowsOnARingedCheckBoxOrChoiceDoNothingAndLeaveTheRing)
+{
+    openForm(test::radioForm());
+    for (const char* name : {"agree", "city"}) {
+        SCOPED_TRACE(name);
+        const QString field = QString::fromLatin1(name);
+        tabTo(field);
+        const QString before = value(field);
+        for (const Qt::Key k : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Up, Qt::Key_Left}) {
+            key(k);
+            EXPECT_EQ(ringed(), std::make_pair(field, 0));
+            EXPECT_EQ(forms().choiceMenu(), nullptr);
+            EXPECT_EQ(workspace->pageIndex(), 0) << "the arrow turned the page";
+        }
+        EXPECT_EQ(value(field), before);
+        EXPECT_FALSE(workspace->canUndo());
+    }
+    // Once the ring is gone the arrows turn the page as before.
+    key(Qt::Key_Escape);
+    key(Qt::Key_Right);
+    EXPECT_EQ(workspace->pageIndex(), 1);
+    key(Qt::Key_Left);
+    EXPECT_EQ(workspace->pageIndex(), 0);
+}
+
+TEST_F(FormKeyboardTest, AClickRingsACheckBoxRadioButtonOrChoiceAndTheKeyboardGoesOnFromIt)
+{
+    openForm(test::keyboardForm());
+    // The Tab order on the first page: name, agree, size s, size m, city.
+    struct Case {
+        const char* clicked;
+        int nth;
+        const char* value;  // the clicked field's afterwards
+        const char* next;   // ringed by Tab afterwards, the nth of that name
+        int nextNth;
+    };
+    const Case cases[] = {
+        {"agree", 0, "Yes", "size", 0},
+        {"size", 1, "m", "city", 0},
+        {"size", 0, "s", "size", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.clicked) + " " + std::to_string(c.nth));
+        const QString name = QString::fromLatin1(c.clicked);
+        tabTo("city");  // a ring elsewhere first
+        clickField(name, c.nth);
+        EXPECT_EQ(ringed(), std::make_pair(name, c.nth));
+        EXPECT_TRUE(surface().hasFocus());
+        EXPECT_EQ(value(name), QString::fromLatin1(c.value));
+        key(Qt::Key_Tab);
+        EXPECT_EQ(ringed(), std::make_pair(QString::fromLatin1(c.next), c.nextNth));
+    }
+    // Space goes on from a clicked check box: the click and the Space are an edit each.
+    workspace->undo();
+    workspace->undo();
+    workspace->undo();
+    ASSERT_FALSE(workspace->canUndo());
+    clickField("agree");
+    key(Qt::Key_Space);
+    EXPECT_EQ(value("agree"), "Off");
+    workspace->undo();
+    EXPECT_EQ(value("agree"), "Yes");
+    workspace->undo();
+    EXPECT_FALSE(workspace->canUndo());
+
+    // A clicked choice is ringed while its menu is open and after it closes, chosen or not.
+    for (const Qt::Key closing : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(closing == Qt::Key_Return ? "chosen" : "closed");
+        clickField("city");
+        QMenu* menu = forms().choiceMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(ringed(), std::make_pair(QStringLiteral("city"), 0));
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, closing);
+        ASSERT_TRUE(uitest::waitUntil([&] { return forms().choiceMenu() == nullptr; }));
+        EXPECT_EQ(value("city"), QString::fromUtf8("北京"));  // chosen the first time, kept the second
+        EXPECT_EQ(ringed(), std::make_pair(QStringLiteral("city"), 0)) << "the menu took the ring away";
+    }
+    key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(ringed(), std::make_pair(QStringLiteral("size"), 1));
+
+    // A click on a text field opens its editor and a click on the read-only box does nothing:
+    // neither keeps a ring.
+    clickField("name");
+    ASSERT_NE(editor(), nullptr);
+    EXPECT_EQ(forms().focused(), std::nullopt);
+    QTest::keyClick(editor()->input(), Qt::Key_Escape);
+    tabTo("agree");
+    clickField("fixed");
+    EXPECT_EQ(forms().focused(), std::nullopt);
+    EXPECT_EQ(value("fixed"), "Off");
 }
 
 }  // namespace
