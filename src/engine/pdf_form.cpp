@@ -272,6 +272,7 @@ std::shared_ptr<FieldSnapshot> snapshotOf(fz_context* ctx, const std::vector<Wid
                                           const std::unordered_set<QString>& wanted)
 {
     auto snapshot = std::make_shared<FieldSnapshot>();
+    const auto held = [](pdf_obj* obj) { return obj ? ObjRef::keep(obj) : ObjRef(); };
     std::set<int> fieldsKept;
     for (const WidgetEntry& entry : widgets) {
         if (!wanted.contains(entry.info.name))
@@ -291,21 +292,9 @@ std::shared_ptr<FieldSnapshot> snapshotOf(fz_context* ctx, const std::vector<Wid
                 value = pdf_dict_get(ctx, fieldObj, PDF_NAME(V));
                 indices = pdf_dict_get(ctx, fieldObj, PDF_NAME(I));
             });
-            FieldSnapshot::Field kept;
-            kept.field = ObjRef::keep(fieldObj);
-            if (value)
-                kept.value = ObjRef::keep(value);
-            if (indices)
-                kept.indices = ObjRef::keep(indices);
-            snapshot->fields.push_back(std::move(kept));
+            snapshot->fields.push_back({ObjRef::keep(fieldObj), held(value), held(indices)});
         }
-        FieldSnapshot::Widget kept;
-        kept.widget = ObjRef::keep(widget);
-        if (ap)
-            kept.ap = ObjRef::keep(ap);
-        if (as)
-            kept.as = ObjRef::keep(as);
-        snapshot->widgets.push_back(std::move(kept));
+        snapshot->widgets.push_back({ObjRef::keep(widget), held(ap), held(as)});
     }
     if (snapshot->fields.empty())
         return nullptr;
