@@ -66,16 +66,23 @@ const std::vector<Mark>& DocumentSession::marks() const
     return marks_;
 }
 
+std::vector<Mark> DocumentSession::currentMarks() const
+{
+    std::vector<Mark> marks;
+    marks.reserve(marks_.size());
+    for (size_t i = 0; i < pages_.size(); ++i) {
+        std::vector<Mark> page = pages_[i]->marks(static_cast<int>(i) + 1);
+        marks.insert(marks.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
+    }
+    return marks;
+}
+
 void DocumentSession::listMarks() const
 {
     if (marksListed_)
         return;
     marksListed_ = true;
-    marks_.clear();
-    for (size_t i = 0; i < pages_.size(); ++i) {
-        std::vector<Mark> page = pages_[i]->marks(static_cast<int>(i) + 1);
-        marks_.insert(marks_.end(), std::make_move_iterator(page.begin()), std::make_move_iterator(page.end()));
-    }
+    marks_ = currentMarks();
 }
 
 bool DocumentSession::hasNewMarks() const
@@ -119,13 +126,7 @@ void DocumentSession::rebuildMarks()
         listMarks();  // nobody has been shown a list to compare with
         return;
     }
-    std::vector<Mark> marks;
-    marks.reserve(marks_.size());
-    for (size_t i = 0; i < pages_.size(); ++i) {
-        std::vector<Mark> page = pages_[i]->marks(static_cast<int>(i) + 1);
-        marks.insert(marks.end(), std::make_move_iterator(page.begin()),
-                     std::make_move_iterator(page.end()));
-    }
+    std::vector<Mark> marks = currentMarks();
     if (marks == marks_)
         return;
     marks_ = std::move(marks);

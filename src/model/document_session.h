@@ -143,6 +143,8 @@ private:
     void rebuildMarks();
     // Lists the marks if they were never listed (before a change that compares the list).
     void listMarks() const;
+    // Every page's marks as the pages are now, in page order.
+    std::vector<Mark> currentMarks() const;
     std::optional<PageFocus> refresh(const EditImpact& impact, bool reversing);
     void refreshAnnotations(const PDFPage& page);
     void addOriginal(const QString& path);

@@ -178,9 +178,7 @@ FontCache& cache()
     return instance;
 }
 
-// Asks fontconfig for the best face for a family name (or a fontconfig pattern when the name
-// holds a ':'), preferring faces that cover Simplified Chinese. Caller holds the cache lock.
-// The face of a file, loaded once.
+// The face of a file, loaded once. Caller holds the cache lock.
 std::shared_ptr<const FontFace> faceOf(FontCache& c, const std::string& file, unsigned index)
 {
     auto key = std::make_pair(file, index);
@@ -193,6 +191,9 @@ std::shared_ptr<const FontFace> faceOf(FontCache& c, const std::string& file, un
     return face;
 }
 
+// Asks fontconfig for the best face for a family name (or a fontconfig pattern when the name
+// holds a ':'), preferring faces that cover Simplified Chinese; the font match record answers
+// first when the program uses it. Caller holds the cache lock.
 std::shared_ptr<const FontFace> matchFace(FontCache& c, const QString& family)
 {
     if (const std::optional<RecordedMatch> recorded = recordedMatch(family))
