@@ -57,4 +57,10 @@ void stopIfInterrupted(const CommandContext& context)
     }
 }
 
+void keepUntilExit(std::unique_ptr<DocumentSession> session)
+{
+    static auto* kept = new std::vector<std::unique_ptr<DocumentSession>>();
+    kept->push_back(std::move(session));
+}
+
 }  // namespace quor::cli

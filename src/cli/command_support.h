@@ -37,4 +37,9 @@ QString fileName(const QString& path);
 // Throws CancelledError once an interrupt was received.
 void stopIfInterrupted(const CommandContext& context);
 
+// Keeps a session whose command is done until the process ends. The process gives its memory
+// back at once when it exits; freeing a large document object by object first would add a
+// tenth to a fill's work. The sessions stay reachable, so leak checkers do not report them.
+void keepUntilExit(std::unique_ptr<DocumentSession> session);
+
 }  // namespace quor::cli

@@ -28,7 +28,7 @@ int runCopy(const Arguments& args, const CommandContext& context)
 {
     requirePositional(args, {"FILE", "TARGET"});
     const QString& target = args.positional[1];
-    const std::unique_ptr<DocumentSession> session = openSession(args.positional[0]);
+    std::unique_ptr<DocumentSession> session = openSession(args.positional[0]);
     std::optional<std::set<int>> selection;
     if (args.has("pages")) {
         const std::vector<int> indices = pageIndices(args, int(session->pages().size()));
@@ -36,6 +36,7 @@ int runCopy(const Arguments& args, const CommandContext& context)
     }
     stopIfInterrupted(context);
     session->writeCopy(target, selection);
+    keepUntilExit(std::move(session));
     reportWritten(target);
     return exitSuccess;
 }
@@ -45,9 +46,10 @@ int runMerge(const Arguments& args, const CommandContext& context)
     requirePositional(args, {"TARGET", "FILE"}, true);
     const QString& target = args.positional[0];
     const QStringList sources = args.positional.mid(1);
-    const std::unique_ptr<DocumentSession> session = DocumentSession::combined(sources);
+    std::unique_ptr<DocumentSession> session = DocumentSession::combined(sources);
     stopIfInterrupted(context);
     session->writeCopy(target);
+    keepUntilExit(std::move(session));
     reportWritten(target);
     return exitSuccess;
 }

@@ -128,7 +128,7 @@ int runFill(const Arguments& args, const CommandContext& context)
     // second core while the document is read and the fields are found.
     FontMatchRecord::use();
     FontconfigLoading fontconfig;
-    const std::unique_ptr<DocumentSession> session = openSession(args.positional[0]);
+    std::unique_ptr<DocumentSession> session = openSession(args.positional[0]);
     std::optional<std::vector<PDFFormField>> fields;
     auto listed = [&]() -> const std::vector<PDFFormField>& {
         if (!fields)
@@ -166,6 +166,7 @@ int runFill(const Arguments& args, const CommandContext& context)
     session->setFieldValues(list);
     stopIfInterrupted(context);
     session->writeCopy(target);
+    keepUntilExit(std::move(session));
     printOut(QStringLiteral("已填写 %1 个表单域，已导出「%2」").arg(qlonglong(list.size())).arg(fileName(target)));
     return exitSuccess;
 }

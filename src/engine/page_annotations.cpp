@@ -89,13 +89,13 @@ void writePending(fz_context* ctx, pdf_obj* obj, const AnnotationHandle& handle)
         break;
     }
     case AnnotationKind::FreeText: {
-        detail::DefaultAppearance appearance{QStringLiteral("Helv"), 12, QColor(Qt::black)};
+        detail::DefaultAppearance appearance{QStringLiteral("Helv"), 12, detail::PdfRgb::black()};
         if (p.font) {
             appearance.font = p.font->name;
             appearance.size = p.font->size;
         }
         if (p.fontColor.isValid())
-            appearance.color = p.fontColor;
+            appearance.color = detail::PdfRgb::of(p.fontColor);
         detail::writeBytes(ctx, obj, PDF_NAME(DA), detail::formatDefaultAppearance(appearance));
         break;
     }

@@ -194,12 +194,12 @@ namespace {
 
 detail::DefaultAppearance currentAppearance(fz_context* ctx, pdf_obj* obj)
 {
-    detail::DefaultAppearance appearance{QStringLiteral("Helv"), 12, QColor(Qt::black)};
+    detail::DefaultAppearance appearance{QStringLiteral("Helv"), 12, detail::PdfRgb::black()};
     if (auto da = detail::readBytes(ctx, obj, PDF_NAME(DA))) {
         if (auto parsed = detail::parseDefaultAppearance(*da)) {
             appearance.font = parsed->font;
             appearance.size = parsed->size;
-            if (parsed->color.isValid())
+            if (parsed->color)
                 appearance.color = parsed->color;
         }
     }
@@ -237,7 +237,7 @@ QColor PDFAnnotation::fontColor() const
     auto parsed = detail::parseDefaultAppearance(*da);
     if (!parsed)
         return QColor();
-    return parsed->color.isValid() ? parsed->color : QColor(Qt::black);
+    return parsed->color ? parsed->color->toQColor() : QColor(Qt::black);
 }
 
 void PDFAnnotation::setFontColor(const QColor& color)
@@ -254,7 +254,7 @@ void PDFAnnotation::setFontColor(const QColor& color)
             appearance.font = handle_->fontSet->name;
             appearance.size = handle_->fontSet->size;
         }
-        appearance.color = color.isValid() ? color : QColor(Qt::black);
+        appearance.color = color.isValid() ? detail::PdfRgb::of(color) : detail::PdfRgb::black();
         detail::writeBytes(ctx, obj, PDF_NAME(DA), detail::formatDefaultAppearance(appearance));
     });
     detail::refreshAppearance(ctx, *this);

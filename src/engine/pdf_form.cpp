@@ -342,7 +342,9 @@ FieldEditResult setFieldValues(PDFDocument& document, const std::vector<FieldVal
     }
 
     bool drawn = true;
-    std::vector<detail::FieldLayout> layouts;
+    // Text and choice widgets are read here and laid out together after the loop (shaping, most
+    // of a fill's work, needs no document and is shared between two threads).
+    std::vector<detail::FieldToArrange> toArrange;
     for (const Planned& plan : plans) {
         const QByteArray utf8 = plan.value.toUtf8();
         std::vector<QByteArray> chosenUtf8;
@@ -373,13 +375,19 @@ FieldEditResult setFieldValues(PDFDocument& document, const std::vector<FieldVal
                 const QByteArray state = (own == plan.value ? own : QStringLiteral("Off")).toUtf8();
                 pdf_obj* widget = entry.widget.get();
                 drawn = attempt(ctx, [&] { pdf_dict_put_name(ctx, widget, PDF_NAME(AS), state.constData()); }) && drawn;
-            } else if (auto layout = detail::layoutField(ctx, doc, entry, plan.value,
-                                                         plan.choices ? &*plan.choices : nullptr)) {
-                layouts.push_back(std::move(*layout));
+            } else if (auto frame = detail::readFieldFrame(ctx, doc, entry)) {
+                toArrange.push_back({std::move(*frame), plan.value, plan.choices ? &*plan.choices : nullptr});
             } else {
                 drawn = false;
             }
         }
+    }
+    std::vector<detail::FieldLayout> layouts;
+    for (std::optional<detail::FieldLayout>& layout : detail::arrangeFields(toArrange)) {
+        if (layout)
+            layouts.push_back(std::move(*layout));
+        else
+            drawn = false;
     }
     drawn = detail::writeLayouts(ctx, doc, layouts) && drawn;
     settleAppearances(ctx, doc, all);

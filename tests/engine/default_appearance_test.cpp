@@ -30,7 +30,7 @@ TEST(DefaultAppearance, ReadsFontSizeAndColourInTheirCommonForms)
         ASSERT_TRUE(parsed.has_value());
         EXPECT_EQ(parsed->font, c.font);
         EXPECT_DOUBLE_EQ(parsed->size, c.size);
-        EXPECT_EQ(parsed->color, c.color);
+        EXPECT_EQ(parsed->color ? parsed->color->toQColor() : QColor(), c.color);
         // The size alone (read for every form field) agrees with the full reading.
         EXPECT_EQ(defaultAppearanceFontSize(c.text), std::optional<double>(c.size));
     }
@@ -42,15 +42,15 @@ TEST(DefaultAppearance, ReadsFontSizeAndColourInTheirCommonForms)
 
 TEST(DefaultAppearance, WrittenStringsReadBackTheSame)
 {
-    const DefaultAppearance written{"My Font#1", 14.25, QColor(0, 128, 255)};
+    const DefaultAppearance written{"My Font#1", 14.25, PdfRgb::of(QColor(0, 128, 255))};
     const QByteArray text = formatDefaultAppearance(written);
     EXPECT_EQ(text, "/My#20Font#231 14.25 Tf 0 0.501961 1 rg");
     auto read = parseDefaultAppearance(text);
     ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->font, written.font);
     EXPECT_DOUBLE_EQ(read->size, written.size);
-    EXPECT_EQ(read->color, QColor(0, 128, 255));
-    EXPECT_EQ(formatDefaultAppearance({"Helv", 12, QColor()}), "/Helv 12 Tf");
+    EXPECT_EQ(read->color, written.color);
+    EXPECT_EQ(formatDefaultAppearance({"Helv", 12, std::nullopt}), "/Helv 12 Tf");
 }
 
 }  // namespace

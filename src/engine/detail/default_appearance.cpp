@@ -128,11 +128,11 @@ std::optional<DefaultAppearance> parseDefaultAppearance(const QByteArray& text)
     result.size = scanned.size;
     const std::vector<double>& v = scanned.colorOperands;
     if (scanned.colorOperator == "g")
-        result.color = QColor::fromRgbF(v[0], v[0], v[0]);
+        result.color = PdfRgb::fromGray(float(v[0]));
     else if (scanned.colorOperator == "rg")
-        result.color = QColor::fromRgbF(v[0], v[1], v[2]);
+        result.color = PdfRgb::fromUnit(float(v[0]), float(v[1]), float(v[2]));
     else if (scanned.colorOperator == "k")
-        result.color = QColor::fromCmykF(v[0], v[1], v[2], v[3]).toRgb();
+        result.color = PdfRgb::fromCmyk(float(v[0]), float(v[1]), float(v[2]), float(v[3]));
     return result;
 }
 
@@ -145,9 +145,8 @@ std::optional<double> defaultAppearanceFontSize(const QByteArray& text)
 QByteArray formatDefaultAppearance(const DefaultAppearance& appearance)
 {
     QByteArray text = "/" + encodeName(appearance.font) + " " + number(appearance.size) + " Tf";
-    if (appearance.color.isValid()) {
-        const QColor rgb = appearance.color.toRgb();
-        text += " " + number(rgb.redF()) + " " + number(rgb.greenF()) + " " + number(rgb.blueF()) + " rg";
+    if (const std::optional<PdfRgb>& rgb = appearance.color) {
+        text += " " + number(rgb->redF()) + " " + number(rgb->greenF()) + " " + number(rgb->blueF()) + " rg";
     }
     return text;
 }

@@ -3,8 +3,9 @@
 // Threading: any thread. Errors: nothing throws.
 #pragma once
 
+#include "engine/detail/pdf_rgb.h"
+
 #include <QByteArray>
-#include <QColor>
 #include <QString>
 
 #include <optional>
@@ -14,7 +15,7 @@ namespace quor::detail {
 struct DefaultAppearance {
     QString font;        // the name after the slash, #xx escapes decoded
     double size = 12;
-    QColor color;        // invalid when the string sets none
+    std::optional<PdfRgb> color;  // none when the string sets none
 };
 
 // Reads the last font (Tf) and fill colour (g, rg or k) the string sets; nullopt when it

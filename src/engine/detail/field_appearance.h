@@ -15,9 +15,9 @@
 #pragma once
 
 #include "engine/detail/form_fields.h"
+#include "engine/detail/default_appearance.h"
+#include "engine/detail/pdf_rgb.h"
 #include "engine/written_text/shaped_text.h"
-
-#include <QColor>
 
 #include <optional>
 
@@ -34,14 +34,14 @@ struct FieldLayout {
     struct Box {
         double width = 0;
         double height = 0;
-        QColor background;  // invalid: none
-        QColor border;      // invalid: none
+        std::optional<PdfRgb> background;
+        std::optional<PdfRgb> border;
         double borderWidth = 0;
         int rotation = 0;  // /MK /R: 0, 90, 180 or 270; width and height run along the text
     } box;
     std::shared_ptr<const FontFace> face;
     double size = 12;
-    QColor color;
+    PdfRgb color;
     double inset = 1;
     QByteArray highlight;  // list boxes: the chosen options' background
     std::vector<Line> lines;
@@ -49,10 +49,34 @@ struct FieldLayout {
     std::vector<const ShapedText*> texts() const;
 };
 
+// What laying out a text or choice widget needs from the document, read on the document's
+// thread. Laying it out (arrangeField: fonts and shaping, most of the work) needs no document
+// and may run on any thread.
+struct FieldFrame {
+    const WidgetEntry* entry = nullptr;  // borrowed; its widget, field facts and option labels
+    FieldLayout::Box box;
+    std::optional<DefaultAppearance> da;
+    QString fontName;  // the /DA font's base font name
+};
+
+std::optional<FieldFrame> readFieldFrame(fz_context* ctx, pdf_document* doc, const WidgetEntry& widget);
+
 // chosen: a list box's chosen options (export values), each row highlighted; when null, the
 // one option equal to value.
+std::optional<FieldLayout> arrangeField(const FieldFrame& frame, const QString& value,
+                                        const std::vector<QString>* chosen = nullptr);
+
 std::optional<FieldLayout> layoutField(fz_context* ctx, pdf_document* doc, const WidgetEntry& widget,
                                        const QString& value, const std::vector<QString>* chosen = nullptr);
+
+struct FieldToArrange {
+    FieldFrame frame;
+    QString value;
+    const std::vector<QString>* chosen = nullptr;  // borrowed
+};
+
+// arrangeField for each, in order; many fields are shared with a second thread.
+std::vector<std::optional<FieldLayout>> arrangeFields(const std::vector<FieldToArrange>& fields);
 // Draws the layouts, those in the same face sharing one embedded subset.
 bool writeLayouts(fz_context* ctx, pdf_document* doc, const std::vector<FieldLayout>& layouts);
 

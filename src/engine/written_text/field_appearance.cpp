@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <optional>
+#include <system_error>
 
 namespace quor::detail {
 
@@ -30,7 +32,7 @@ const char kFontKey[] = "QuorField";
 using WidgetBox = FieldLayout::Box;
 using Line = FieldLayout::Line;
 
-QColor colorOf(fz_context* ctx, pdf_obj* array)
+std::optional<PdfRgb> colorOf(fz_context* ctx, pdf_obj* array)
 {
     int n = 0;
     float c[4] = {0, 0, 0, 0};
@@ -39,14 +41,13 @@ QColor colorOf(fz_context* ctx, pdf_obj* array)
         for (int i = 0; i < n && i < 4; ++i)
             c[i] = pdf_to_real(ctx, pdf_array_get(ctx, array, i));
     });
-    auto unit = [](float v) { return std::clamp(double(v), 0.0, 1.0); };
     if (n == 1)
-        return QColor::fromRgbF(unit(c[0]), unit(c[0]), unit(c[0]));
+        return PdfRgb::fromGray(c[0]);
     if (n == 3)
-        return QColor::fromRgbF(unit(c[0]), unit(c[1]), unit(c[2]));
+        return PdfRgb::fromUnit(c[0], c[1], c[2]);
     if (n == 4)
-        return QColor::fromCmykF(unit(c[0]), unit(c[1]), unit(c[2]), unit(c[3])).toRgb();
-    return QColor();
+        return PdfRgb::fromCmyk(c[0], c[1], c[2], c[3]);
+    return std::nullopt;
 }
 
 bool readBox(fz_context* ctx, pdf_obj* widget, WidgetBox& box)
@@ -79,24 +80,24 @@ bool readBox(fz_context* ctx, pdf_obj* widget, WidgetBox& box)
     box.height = std::abs(quarter ? rect.x1 - rect.x0 : rect.y1 - rect.y0);
     box.background = colorOf(ctx, bg);
     box.border = colorOf(ctx, bc);
-    box.borderWidth = box.border.isValid() ? (width >= 0 ? width : 1.0) : 0.0;
+    box.borderWidth = box.border ? (width >= 0 ? width : 1.0) : 0.0;
     return box.width > 0 && box.height > 0;
 }
 
-QByteArray rgb(const QColor& c, const char* op)
+QByteArray rgb(const PdfRgb& c, const char* op)
 {
-    return pdfColorComponent(c.red()) + ' ' + pdfColorComponent(c.green()) + ' ' + pdfColorComponent(c.blue()) + ' ' +
+    return pdfColorComponent(c.red8()) + ' ' + pdfColorComponent(c.green8()) + ' ' + pdfColorComponent(c.blue8()) + ' ' +
            op + '\n';
 }
 
 QByteArray frame(const WidgetBox& box)
 {
     QByteArray out;
-    if (box.background.isValid())
-        out += rgb(box.background, "rg") + "0 0 " + pdfNumber(box.width) + ' ' + pdfNumber(box.height) + " re f\n";
-    if (box.border.isValid() && box.borderWidth > 0) {
+    if (box.background)
+        out += rgb(*box.background, "rg") + "0 0 " + pdfNumber(box.width) + ' ' + pdfNumber(box.height) + " re f\n";
+    if (box.border && box.borderWidth > 0) {
         const double w = box.borderWidth;
-        out += rgb(box.border, "RG") + pdfNumber(w) + " w\n" + pdfNumber(w / 2) + ' ' + pdfNumber(w / 2) + ' ' +
+        out += rgb(*box.border, "RG") + pdfNumber(w) + " w\n" + pdfNumber(w / 2) + ' ' + pdfNumber(w / 2) + ' ' +
                pdfNumber(box.width - w) + ' ' + pdfNumber(box.height - w) + " re S\n";
     }
     return out;
@@ -241,18 +242,61 @@ bool writeStream(fz_context* ctx, pdf_document* doc, pdf_obj* widget, const Widg
 
 }  // namespace
 
+std::optional<FieldFrame> readFieldFrame(fz_context* ctx, pdf_document* doc, const WidgetEntry& entry)
+{
+    FieldFrame frame;
+    frame.entry = &entry;
+    pdf_obj* widget = entry.widget.get();
+    if (!ctx || !doc || !widget || !readBox(ctx, widget, frame.box))
+        return std::nullopt;
+    frame.da = parseDefaultAppearance(entry.da);
+    frame.fontName = baseFontName(ctx, doc, widget, frame.da ? frame.da->font : QString());
+    return frame;
+}
+
 std::optional<FieldLayout> layoutField(fz_context* ctx, pdf_document* doc, const WidgetEntry& entry,
                                        const QString& value, const std::vector<QString>* chosenOptions)
 {
+    const std::optional<FieldFrame> frame = readFieldFrame(ctx, doc, entry);
+    return frame ? arrangeField(*frame, value, chosenOptions) : std::nullopt;
+}
+
+std::vector<std::optional<FieldLayout>> arrangeFields(const std::vector<FieldToArrange>& fields)
+{
+    std::vector<std::optional<FieldLayout>> layouts(fields.size());
+    auto arrange = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            layouts[i] = arrangeField(fields[i].frame, fields[i].value, fields[i].chosen);
+    };
+    // Below this many fields a thread costs more than it saves (a field is shaped in about
+    // 0.1 ms).
+    constexpr size_t kFieldsForTwoThreads = 16;
+    const size_t half = fields.size() / 2;
+    std::future<void> second;
+    if (fields.size() >= kFieldsForTwoThreads) {
+        try {
+            second = std::async(std::launch::async, arrange, half, fields.size());
+        } catch (const std::system_error&) {
+            // No thread to be had: all of them here.
+        }
+    }
+    arrange(0, second.valid() ? half : fields.size());
+    if (second.valid())
+        second.get();
+    return layouts;
+}
+
+std::optional<FieldLayout> arrangeField(const FieldFrame& frame, const QString& value,
+                                        const std::vector<QString>* chosenOptions)
+{
+    const WidgetEntry& entry = *frame.entry;
+    const WidgetBox& box = frame.box;
+    const std::optional<DefaultAppearance>& da = frame.da;
     pdf_obj* widget = entry.widget.get();
-    WidgetBox box;
-    if (!ctx || !doc || !widget || !readBox(ctx, widget, box))
-        return std::nullopt;
     const PDFFormField& info = entry.info;
-    const auto da = parseDefaultAppearance(entry.da);
-    const QColor color = da && da->color.isValid() ? da->color : QColor(Qt::black);
+    const PdfRgb color = da && da->color ? *da->color : PdfRgb::black();
     const double daSize = da ? da->size : 0;
-    const QString fontName = baseFontName(ctx, doc, widget, da ? da->font : QString());
+    const QString& fontName = frame.fontName;
 
     const bool list = info.type == FormFieldType::ListBox;
     QString shown = value;
@@ -451,7 +495,7 @@ bool writeButtonStates(fz_context* ctx, pdf_document* doc, const WidgetEntry& en
         return true;
 
     const auto da = parseDefaultAppearance(entry.da);
-    const QColor color = da && da->color.isValid() ? da->color : QColor(Qt::black);
+    const PdfRgb color = da && da->color ? *da->color : PdfRgb::black();
     const double w = box.width;
     const double h = box.height;
     const double side = std::min(w, h);

@@ -177,7 +177,7 @@ bool writeFreeTextAppearance(fz_context* ctx, pdf_annot* annot, const FreeTextSt
         TextStyle textStyle;
         textStyle.fontResource = nameToken(fontName).mid(1);
         textStyle.size = size;
-        textStyle.color = style.fontColor;
+        textStyle.color = PdfRgb::of(style.fontColor);
         prepared.content += "q\n0 0 " + pdfNumber(box.width) + ' ' + pdfNumber(box.height) + " re\nW\nn\n";
         prepared.content += shapedTextOperators(shaped, *font, textStyle, QPointF(kInset, baseline));
         prepared.content += "Q\n";

@@ -210,7 +210,7 @@ QByteArray drawingContent(const PageDrawing& drawing, const PreparedDrawing& pre
             TextStyle style;
             style.fontResource = names.fonts[size_t(font)];
             style.size = line->size;
-            style.color = line->color;
+            style.color = PdfRgb::of(line->color);
             style.invisible = line->invisible;
             double natural = shaped.advance(line->size);
             if (line->width && natural > 0)

@@ -24,8 +24,8 @@ QByteArray shapedTextOperators(const ShapedText& text, const PreparedFont& font,
     const double toGlyphSpace = 1000.0 / double(text.face->unitsPerEm());
 
     out += "BT\n/" + style.fontResource + ' ' + pdfNumber(style.size) + " Tf\n";
-    out += pdfColorComponent(style.color.red()) + ' ' + pdfColorComponent(style.color.green()) + ' ' +
-           pdfColorComponent(style.color.blue()) + " rg\n";
+    out += pdfColorComponent(style.color.red8()) + ' ' + pdfColorComponent(style.color.green8()) + ' ' +
+           pdfColorComponent(style.color.blue8()) + " rg\n";
     if (style.invisible)
         out += "3 Tr\n";
     if (style.horizontalScale != 100)

@@ -7,10 +7,10 @@
 // Units: origin is the baseline start in the coordinate space the stream is drawn in.
 #pragma once
 
+#include "engine/detail/pdf_rgb.h"
 #include "engine/written_text/embedded_font.h"
 
 #include <QByteArray>
-#include <QColor>
 #include <QPointF>
 
 namespace quor::detail {
@@ -18,7 +18,7 @@ namespace quor::detail {
 struct TextStyle {
     QByteArray fontResource;   // the font's name in the resources, without the slash
     double size = 12;
-    QColor color = Qt::black;  // fill colour (RGB)
+    PdfRgb color = PdfRgb::black();  // fill colour
     bool invisible = false;    // render mode 3: selectable, searchable, not drawn
     double horizontalScale = 100;  // Tz, percent
 };
