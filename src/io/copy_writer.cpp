@@ -75,14 +75,15 @@ PageFacts factsOf(const PDFPage& page)
 }
 
 // The copy read back from its bytes: whether it has the expected number of pages, whether it
-// holds some text (asked only when recognising), and the facts of each page.
+// holds some text (asked only when recognising), and the facts of the pages read.
 struct CopyFacts {
     bool pageCountMatches = false;
     bool hasText = false;
     std::vector<std::optional<PageFacts>> pages;
 };
 
-CopyFacts readCopy(const QByteArray& bytes, size_t expectedPages, bool recognizeText)
+// Reads the copy's pages [from, to) in a document of its own, made from the bytes.
+CopyFacts readCopy(const QByteArray& bytes, size_t expectedPages, bool recognizeText, size_t from, size_t to)
 {
     CopyFacts facts;
     std::shared_ptr<PDFDocument> check = PDFDocument::fromData(bytes);
@@ -92,7 +93,7 @@ CopyFacts readCopy(const QByteArray& bytes, size_t expectedPages, bool recognize
     if (recognizeText && check->string().trimmed().isEmpty())
         return facts;
     facts.hasText = true;
-    for (size_t j = 0; j < expectedPages; ++j) {
+    for (size_t j = from; j < to; ++j) {
         std::shared_ptr<PDFPage> copy = check->pageAt(static_cast<int>(j));
         facts.pages.push_back(copy ? std::optional<PageFacts>(factsOf(*copy)) : std::nullopt);
     }
@@ -112,20 +113,29 @@ void verifyFields(const PageFacts& source, const PageFacts& copy)
 }
 
 // The copy is read back on a thread of its own (a document of its own, made, read and dropped
-// there) while this thread reads the same facts of the source pages; the comparison then
-// goes page by page in order, so the first difference is reported as a check of one page
-// after the other would find it.
+// there) while this thread reads the same facts of the source pages. Reading a copied page
+// costs about three times what reading a source page does (its objects are parsed anew), so
+// with enough pages this thread then reads the last third of the copy in a second document of
+// its own, and both end at about the same time. The comparison then goes page by page in
+// order, so the first difference is reported as a check of one page after the other would
+// find it.
 void verify(PDFDocument& document, const QByteArray& bytes, const std::vector<int>& expected,
             bool recognizeText)
 {
-    std::future<CopyFacts> reading = std::async(std::launch::async, readCopy, std::cref(bytes),
-                                                expected.size(), recognizeText);
+    constexpr size_t kPagesToShare = 6;
+    const size_t count = expected.size();
+    const size_t split = count >= kPagesToShare && !recognizeText ? count - count / 3 : count;
+    std::future<CopyFacts> reading = std::async(std::launch::async, readCopy, std::cref(bytes), count,
+                                                recognizeText, size_t(0), split);
     std::vector<std::optional<PageFacts>> sources;
     for (int u : expected) {
         std::shared_ptr<PDFPage> source = document.pageAt(u);
         sources.push_back(source ? std::optional<PageFacts>(factsOf(*source)) : std::nullopt);
     }
-    const CopyFacts copy = reading.get();
+    const CopyFacts rest = split < count ? readCopy(bytes, count, false, split, count) : CopyFacts{true, true, {}};
+    CopyFacts copy = reading.get();
+    copy.pageCountMatches = copy.pageCountMatches && rest.pageCountMatches;
+    copy.pages.insert(copy.pages.end(), rest.pages.begin(), rest.pages.end());
     if (!copy.pageCountMatches)
         throw PaperError(QStringLiteral("副本页数校验失败，未写入文件。"));
     if (!copy.hasText)

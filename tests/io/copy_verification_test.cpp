@@ -122,6 +122,32 @@ TEST(CopyVerification, CopiesWhoseFieldValuesChangedAreRefused)
         expectVerification(*source, c, {0});
 }
 
+TEST(CopyVerification, LongCopiesAreCheckedOnEveryPageAndTheFirstDifferenceIsReported)
+{
+    // A long copy is read back in parts (the first pages on one thread, the last on another):
+    // a difference in any part is found, and of two the one on the earlier page is reported.
+    auto source = PDFDocument::fromData(test::manyFieldForm(9, 1));
+    ASSERT_TRUE(source);
+    for (const char* name : {"p1f1", "p5f1", "p9f1"})
+        ASSERT_EQ(setFieldValue(*source, name, QStringLiteral("张三 %1").arg(name)), FieldEditResult::Done);
+    const TamperCase cases[] = {
+        {"unchanged", [](PDFDocument&) {}, QString()},
+        {"last page turned", [](PDFDocument& d) { d.pageAt(8)->setRotation(90); }, pageRefused(9)},
+        {"first page turned", [](PDFDocument& d) { d.pageAt(0)->setRotation(90); }, pageRefused(1)},
+        {"pages 2 and 8 turned",
+         [](PDFDocument& d) {
+             d.pageAt(7)->setRotation(180);
+             d.pageAt(1)->setRotation(180);
+         },
+         pageRefused(2)},
+        {"value on the last page changed", [](PDFDocument& d) { setFieldValue(d, "p9f1", "李四"); },
+         QStringLiteral("表单域“p9f1”的值校验失败，未写入文件。")},
+        {"last page missing", [](PDFDocument& d) { d.removePageAt(8); }, kPageCount},
+    };
+    for (const TamperCase& c : cases)
+        expectVerification(*source, c, {0, 1, 2, 3, 4, 5, 6, 7, 8});
+}
+
 TEST(CopyVerification, SelectedPagesAreCheckedAgainstTheirSourcePages)
 {
     // A copy of pages 2 and 4 is checked against those pages: bytes of pages 1 and 2 have

@@ -2,6 +2,7 @@
 
 #include "engine/detail/default_appearance.h"
 #include "engine/detail/guard.h"
+#include "engine/detail/two_halves.h"
 #include "engine/text_metrics.h"
 #include "engine/written_text/embedded_font.h"
 #include "engine/written_text/pdf_number.h"
@@ -14,15 +15,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <future>
 #include <optional>
-#include <system_error>
 
 namespace quor::detail {
 
 namespace {
 
 constexpr double kMinimumSize = 4;
+// Below this many fields a second thread costs more than it saves (a field is laid out in
+// about a tenth of a millisecond).
+constexpr size_t kFieldsForTwoThreads = 16;
 constexpr double kAutoMultiLineSize = 12;
 // The largest size, as a share of a one-line field's height, at which a line's letters (an em,
 // centred between the face's ascender and descender) stay inside the field.
@@ -264,25 +266,10 @@ std::optional<FieldLayout> layoutField(fz_context* ctx, pdf_document* doc, const
 std::vector<std::optional<FieldLayout>> arrangeFields(const std::vector<FieldToArrange>& fields)
 {
     std::vector<std::optional<FieldLayout>> layouts(fields.size());
-    auto arrange = [&](size_t from, size_t to) {
+    inTwoHalves(fields.size(), kFieldsForTwoThreads, [&](size_t from, size_t to) {
         for (size_t i = from; i < to; ++i)
             layouts[i] = arrangeField(fields[i].frame, fields[i].value, fields[i].chosen);
-    };
-    // Below this many fields a thread costs more than it saves (a field is shaped in about
-    // 0.1 ms).
-    constexpr size_t kFieldsForTwoThreads = 16;
-    const size_t half = fields.size() / 2;
-    std::future<void> second;
-    if (fields.size() >= kFieldsForTwoThreads) {
-        try {
-            second = std::async(std::launch::async, arrange, half, fields.size());
-        } catch (const std::system_error&) {
-            // No thread to be had: all of them here.
-        }
-    }
-    arrange(0, second.valid() ? half : fields.size());
-    if (second.valid())
-        second.get();
+    });
     return layouts;
 }
 
@@ -417,14 +404,17 @@ std::vector<const ShapedText*> FieldLayout::texts() const
     return list;
 }
 
-static bool writeLayout(fz_context* ctx, pdf_document* doc, const FieldLayout& layout, const PreparedFont* font, pdf_obj* fontRef)
+namespace {
+
+// The appearance stream's content; its text drawn with font (none: no text). Needs no document.
+QByteArray layoutContent(const FieldLayout& layout, const PreparedFont* font)
 {
     const WidgetBox& box = layout.box;
     const double inset = layout.inset;
     QByteArray content = frame(box) + "/Tx BMC\nq\n" + layout.highlight;
     content += pdfNumber(inset / 2) + ' ' + pdfNumber(inset / 2) + ' ' + pdfNumber(box.width - inset) + ' ' +
                pdfNumber(box.height - inset) + " re W n\n";
-    if (font && fontRef) {
+    if (font) {
         TextStyle style;
         style.fontResource = kFontKey;
         style.size = layout.size;
@@ -434,8 +424,25 @@ static bool writeLayout(fz_context* ctx, pdf_document* doc, const FieldLayout& l
                 content += shapedTextOperators(line.shaped, *font, style, QPointF(line.x, line.baseline));
     }
     content += "Q\nEMC\n";
-    return writeStream(ctx, doc, layout.widget, box, content, font ? fontRef : nullptr);
+    return content;
 }
+
+// Writes the layouts' appearances, their contents made on two threads when there are many.
+bool writeContents(fz_context* ctx, pdf_document* doc, const std::vector<const FieldLayout*>& layouts,
+                   const PreparedFont* font, pdf_obj* fontRef)
+{
+    std::vector<QByteArray> contents(layouts.size());
+    inTwoHalves(layouts.size(), kFieldsForTwoThreads, [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            contents[i] = layoutContent(*layouts[i], font);
+    });
+    bool ok = true;
+    for (size_t i = 0; i < layouts.size(); ++i)
+        ok = writeStream(ctx, doc, layouts[i]->widget, layouts[i]->box, contents[i], fontRef) && ok;
+    return ok;
+}
+
+}  // namespace
 
 bool writeFieldAppearance(fz_context* ctx, pdf_document* doc, const WidgetEntry& entry, const QString& value,
                           const std::vector<QString>* chosen)
@@ -455,10 +462,11 @@ bool writeLayouts(fz_context* ctx, pdf_document* doc, const std::vector<FieldLay
     for (const FieldLayout& layout : layouts)
         if (!layout.texts().empty() && std::find(faces.begin(), faces.end(), layout.face) == faces.end())
             faces.push_back(layout.face);
-    bool ok = true;
+    std::vector<const FieldLayout*> empty;
     for (const FieldLayout& layout : layouts)
         if (layout.texts().empty())
-            ok = writeLayout(ctx, doc, layout, nullptr, nullptr) && ok;
+            empty.push_back(&layout);
+    bool ok = writeContents(ctx, doc, empty, nullptr, nullptr);
     for (const auto& face : faces) {
         std::vector<const ShapedText*> texts;
         for (const FieldLayout& layout : layouts)
@@ -469,9 +477,11 @@ bool writeLayouts(fz_context* ctx, pdf_document* doc, const std::vector<FieldLay
         pdf_obj* fontRef = nullptr;
         if (!font || !attempt(ctx, [&] { fontRef = addPreparedFont(ctx, doc, *font); }) || !fontRef)
             return false;
+        std::vector<const FieldLayout*> drawn;
         for (const FieldLayout& layout : layouts)
             if (layout.face == face && !layout.texts().empty())
-                ok = writeLayout(ctx, doc, layout, &*font, fontRef) && ok;
+                drawn.push_back(&layout);
+        ok = writeContents(ctx, doc, drawn, &*font, fontRef) && ok;
         pdf_drop_obj(ctx, fontRef);
     }
     return ok;
