@@ -1,8 +1,7 @@
 # What `make install` puts where, and the Debian package CPack builds from it.
 #   <prefix>/bin/quor, quor-cli
 #   <prefix>/lib/quor/              quor-recognizer.so, quor-heif.so (loaded when needed),
-#                                   quor-cli-copy, quor-cli-full (quor-cli's writing and picture
-#                                   commands, run by quor-cli)
+#                                   quor-cli-full (quor-cli's picture commands, run by quor-cli)
 #   <prefix>/share/quor/            FieldGuide.pdf, its FieldGuide.examples.json and Quor.svg
 #                                   (found from the program's folder)
 #   <prefix>/share/applications/    quor.desktop
@@ -22,8 +21,8 @@ install(TARGETS quor quor-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # The modules loaded on demand (text recognition, HEIF pictures): the programs look in
 # ../lib/quor from their own folder, so this is "lib", never a multiarch library folder.
 install(TARGETS quor_recognizer quor_heif LIBRARY DESTINATION lib/quor)
-# quor-cli starts its other two programs from the same place (cli/other_programs.h).
-install(TARGETS quor-cli-copy quor-cli-full RUNTIME DESTINATION lib/quor)
+# quor-cli starts the full program from the same place (cli/full_program.h).
+install(TARGETS quor-cli-full RUNTIME DESTINATION lib/quor)
 install(FILES ${QUOR_RESOURCES_DIR}/FieldGuide.pdf ${QUOR_RESOURCES_DIR}/FieldGuide.examples.json
   ${QUOR_RESOURCES_DIR}/Quor.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/quor)

@@ -19,22 +19,14 @@ struct CommandContext {
     const InterruptWatch& interrupt;
 };
 
-// The three programs quor-cli is built as (cli/other_programs.h), from the lightest: each runs
-// the commands of its own kind and of the lighter kinds and hands the others on.
-enum class Program {
-    light,  // bin/quor-cli: reads documents, writes nothing (info, find)
-    copy,   // writes PDF copies without pictures (copy, fill)
-    full,   // everything, with Qt Gui's pictures (merge, export)
-};
-
 struct Command {
     const char* name;
     const char* synopsis;  // the arguments, after "quor-cli <name> "
     const char* summary;   // one line in the general help
     const char* details;   // the body of the command's help
     std::vector<OptionSpec> options;
-    Program program;  // the lightest program that runs it
-    // Null in a program lighter than `program`: that program hands the command on.
+    // Null in the light program for the commands that draw pictures: it hands those on to
+    // the full program (cli/full_program.h), which has every entry point.
     int (*run)(const Arguments& args, const CommandContext& context);
 };
 

@@ -1,17 +1,12 @@
 // The command table and the help texts.
 #include "cli/command.h"
 
-// A program leaves out the entry points of the commands it hands on, and so their code (the
-// light program, built with QUOR_CLI_LIGHT, has no writing code; neither it nor the copy
-// program, built with QUOR_CLI_COPY, has the picture code or Qt Gui).
-#if defined(QUOR_CLI_LIGHT)
-#define QUOR_COPY_COMMAND(run) nullptr
-#define QUOR_PICTURE_COMMAND(run) nullptr
-#elif defined(QUOR_CLI_COPY)
-#define QUOR_COPY_COMMAND(run) run
+// The commands that render, encode or decode pictures (merge imports images; export) need Qt
+// Gui; the light program, built with QUOR_CLI_LIGHT, leaves their entry points out (and so
+// their code and Qt Gui).
+#ifdef QUOR_CLI_LIGHT
 #define QUOR_PICTURE_COMMAND(run) nullptr
 #else
-#define QUOR_COPY_COMMAND(run) run
 #define QUOR_PICTURE_COMMAND(run) run
 #endif
 
@@ -25,21 +20,21 @@ const std::vector<Command>& commands()
          "目录条目及其目标页。\n"
          "\n"
          "  --json    以 JSON 格式输出\n",
-         {{"json", false}}, Program::light, runInfo},
+         {{"json", false}}, runInfo},
         {"find", "FILE QUERY", "查找文字",
          "在 FILE 中查找 QUERY，列出每一处匹配的页码和所在的一段文字。\n"
          "查找不区分大小写和全角半角。扫描件没有文字层时找不到内容。\n",
-         {}, Program::light, runFind},
+         {}, runFind},
         {"copy", "FILE TARGET [--pages LIST]", "写出经过校验的副本",
          "把 FILE 的全部页面，或 --pages 指定的页面，写成新文件 TARGET。\n"
          "副本写出前会重新读取并逐页校验；TARGET 已存在时不会覆盖。\n"
          "\n"
          "  --pages LIST   页码列表，例如 1-3, 5\n",
-         {{"pages", true}}, Program::copy, QUOR_COPY_COMMAND(runCopy)},
+         {{"pages", true}}, runCopy},
         {"merge", "TARGET FILE...", "合并 PDF 和图片",
          "按顺序合并各个 FILE（PDF，或 png、jpg、jpeg、heic、heif 图片，每张图片一页），"
          "写成新文件 TARGET。TARGET 已存在时不会覆盖。\n",
-         {}, Program::full, QUOR_PICTURE_COMMAND(runMerge)},
+         {}, QUOR_PICTURE_COMMAND(runMerge)},
         {"export", "FILE FOLDER --format FORMAT [--pages LIST] [--group N] [--dpi DPI]",
          "批量导出到新文件夹",
          "把 FILE 的页面导出到新文件夹 FOLDER（FOLDER 不能已存在）。\n"
@@ -55,8 +50,7 @@ const std::vector<Command>& commands()
          "  --dpi DPI         png、jpeg 的分辨率：72、144 或 300，默认 144\n"
          "\n"
          "按 Ctrl-C 可取消；取消或失败时不会留下目标文件夹或临时文件。\n",
-         {{"format", true}, {"pages", true}, {"group", true}, {"dpi", true}}, Program::full,
-         QUOR_PICTURE_COMMAND(runExport)},
+         {{"format", true}, {"pages", true}, {"group", true}, {"dpi", true}}, QUOR_PICTURE_COMMAND(runExport)},
         {"fill", "FILE TARGET --set NAME=VALUE... [--values FILE.json]", "填写表单并写出副本",
          "按给定的值填写 FILE 中的表单域，写成经过校验的新文件 TARGET。TARGET 已存在时不会覆盖。\n"
          "表单域的名称和可选值可用 quor-cli info 查看。\n"
@@ -67,7 +61,7 @@ const std::vector<Command>& commands()
          "复选框和单选按钮的值是它的选中状态名称（如 Yes），Off 表示不选。\n"
          "可多选的列表框：对同一名称重复 --set，每次选中一项；在 JSON 中写成数组，如 [\"a\", \"b\"]。\n"
          "名称不存在、值不在可选项中、文字超过长度限制或表单域只读时，不写出任何文件。\n",
-         {{"set", true, true}, {"values", true}}, Program::copy, QUOR_COPY_COMMAND(runFill)},
+         {{"set", true, true}, {"values", true}}, runFill},
     };
     return table;
 }

@@ -1,12 +1,12 @@
 // quor-cli: the command-line client of Quor. It opens, searches, copies, merges and exports
 // documents with the same core code as the window, and reports failures with the window's
-// Chinese messages. This main is the main of all three programs (cli/other_programs.h): each
-// hands the commands it does not run on to the program that does, first thing.
+// Chinese messages. This main is the light program's and the full program's (see
+// cli/full_program.h): the light one hands the picture commands on to the full one first thing.
 #include "cli/command.h"
 #include "cli/console.h"
 #include "cli/exit_codes.h"
+#include "cli/full_program.h"
 #include "cli/interrupt_watch.h"
-#include "cli/other_programs.h"
 #include "io/paper_error.h"
 #include "io/staged_files.h"
 
@@ -80,12 +80,12 @@ int dispatch(const QStringList& args, const InterruptWatch& watch)
 
 int main(int argc, char** argv)
 {
-    // Before anything is set up, so that the other program starts as if run directly (with the
+    // Before anything is set up, so that the full program starts as if run directly (with the
     // signal mask and dispositions this process was given).
     if (argc > 1) {
         const Command* command = findCommand(QFile::decodeName(argv[1]));
         if (command != nullptr && command->run == nullptr) {
-            return handOn(command->program, argv);
+            return handOnToFullProgram(argv);
         }
     }
     // First, before any thread exists, so that every thread inherits the blocked signals.

@@ -1,7 +1,7 @@
-// quor-cli's start-up. The program users run does the commands that only read itself, and the
-// copy program it hands the writing commands to (copy, fill) writes without pictures: neither
-// loads Qt Gui nor the libraries behind it (X11, EGL/GL, D-Bus, ...); the picture commands run
-// in the full program. None loads the text recognition and
+// quor-cli's start-up. The program users run does the commands that draw no pictures (reading,
+// finding, writing copies, filling forms) itself and loads neither Qt Gui nor the libraries
+// behind it (X11, EGL/GL, D-Bus, ...); the picture commands run in the full program it hands
+// them to. Neither loads the text recognition and
 // HEIF libraries at start (they come with modules loaded only when text is recognised or a
 // HEIF picture is read; export --format ocr is tested in export_test.cpp, HEIC pictures in the
 // io tests). The libraries most symbols are bound to come first in each program's list of
@@ -41,7 +41,7 @@ QStringList neededLibraries(const QString& program)
 
 TEST(CliStartup, RecognitionLibrariesAreNotLoadedAtStart)
 {
-    for (const char* program : {QUOR_CLI_PATH, QUOR_CLI_COPY_PATH, QUOR_CLI_FULL_PATH}) {
+    for (const char* program : {QUOR_CLI_PATH, QUOR_CLI_FULL_PATH}) {
         const QString loaded = toolOutput(QStringLiteral("ldd"), {QString::fromUtf8(program)});
         ASSERT_TRUE(loaded.contains(QStringLiteral("libQt6Core"))) << loaded.toStdString();
         for (const char* library : {"libtesseract", "liblept", "libcurl", "libarchive", "libheif", "libx265"}) {
@@ -55,20 +55,18 @@ TEST(CliStartup, RecognitionLibrariesAreNotLoadedAtStart)
 // Loading Qt Gui and what it brings costs quor-cli about twice its start-up time; the commands
 // that need no pictures must never bring it back (a colour or transform function of Qt Gui
 // reached from info, find, copy or fill would).
-TEST(CliStartup, LightProgramsLoadNoQtGui)
+TEST(CliStartup, LightProgramLoadsNoQtGui)
 {
 #if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
     // Unoptimised and sanitizer builds keep code that the linker drops from a release build
     // (functions not inlined; every global registered with the sanitizer), Qt Gui's included.
     GTEST_SKIP() << "only an optimised build without sanitizers leaves Qt Gui out";
 #endif
-    for (const char* program : {QUOR_CLI_PATH, QUOR_CLI_COPY_PATH}) {
-        const QString loaded = toolOutput(QStringLiteral("ldd"), {QString::fromUtf8(program)});
-        ASSERT_TRUE(loaded.contains(QStringLiteral("libQt6Core"))) << loaded.toStdString();
-        for (const char* library : {"libQt6Gui", "libQt6DBus", "libdbus-1", "libX11", "libxcb", "libEGL",
-                                    "libGLX", "libxkbcommon", "libsystemd"}) {
-            EXPECT_FALSE(loaded.contains(QLatin1String(library))) << program << ": " << library;
-        }
+    const QString loaded = toolOutput(QStringLiteral("ldd"), {QStringLiteral(QUOR_CLI_PATH)});
+    ASSERT_TRUE(loaded.contains(QStringLiteral("libQt6Core"))) << loaded.toStdString();
+    for (const char* library : {"libQt6Gui", "libQt6DBus", "libdbus-1", "libX11", "libxcb", "libEGL",
+                                "libGLX", "libxkbcommon", "libsystemd"}) {
+        EXPECT_FALSE(loaded.contains(QLatin1String(library))) << library;
     }
     // The full program is the one with pictures: the check above is not passing on a build
     // that lost Qt Gui everywhere.
@@ -84,7 +82,6 @@ TEST(CliStartup, RuntimeAndQtLibrariesLeadTheSearchOrder)
         QStringList first;
     } cases[] = {
         {QUOR_CLI_PATH, runtimes},
-        {QUOR_CLI_COPY_PATH, runtimes},
         {QUOR_CLI_FULL_PATH, runtimes + QStringList{QStringLiteral("libQt6Gui.so.6")}},
     };
     for (const auto& c : cases) {

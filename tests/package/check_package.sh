@@ -28,7 +28,7 @@ grep -q "fcitx5-frontend-qt6" <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "Rec
 
 root="$work/root"
 dpkg -x "$deb" "$root"
-for file in usr/bin/quor usr/bin/quor-cli usr/lib/quor/quor-cli-copy usr/lib/quor/quor-cli-full \
+for file in usr/bin/quor usr/bin/quor-cli usr/lib/quor/quor-cli-full \
             usr/lib/quor/quor-recognizer.so usr/lib/quor/quor-heif.so \
             usr/share/quor/FieldGuide.pdf usr/share/quor/FieldGuide.examples.json \
             usr/share/quor/Quor.svg \
@@ -40,17 +40,15 @@ for file in usr/bin/quor usr/bin/quor-cli usr/lib/quor/quor-cli-copy usr/lib/quo
             usr/share/man/man1/quor-cli.1.gz; do
   [ -f "$root/$file" ] || fail "missing /$file"
 done
-[ -x "$root/usr/bin/quor" ] && [ -x "$root/usr/bin/quor-cli" ] && [ -x "$root/usr/lib/quor/quor-cli-copy" ] \
-  && [ -x "$root/usr/lib/quor/quor-cli-full" ] \
+[ -x "$root/usr/bin/quor" ] && [ -x "$root/usr/bin/quor-cli" ] && [ -x "$root/usr/lib/quor/quor-cli-full" ] \
   || fail "programs are not executable"
 # Nothing of the build or the tests is shipped.
-unexpected="$(cd "$root" && find . -type f | grep -Ev '^\./usr/(bin/quor(-cli)?|lib/quor/quor-cli-(copy|full)|lib/quor/quor-(recognizer|heif)\.so|share/(quor|applications|metainfo|icons/hicolor|man/man1|doc/quor)/)' || true)"
+unexpected="$(cd "$root" && find . -type f | grep -Ev '^\./usr/(bin/quor(-cli)?|lib/quor/quor-cli-full|lib/quor/quor-(recognizer|heif)\.so|share/(quor|applications|metainfo|icons/hicolor|man/man1|doc/quor)/)' || true)"
 [ -z "$unexpected" ] || fail "unexpected files: $unexpected"
 file "$root/usr/bin/quor" | grep -q "stripped" || fail "quor is not an executable"
 file "$root/usr/bin/quor" | grep -q "not stripped" && fail "quor is shipped with its debugging symbols"
-# quor-cli and its copy program start without Qt Gui; the picture commands run in quor-cli-full.
+# quor-cli itself starts without Qt Gui; the picture commands run in quor-cli-full.
 readelf -d "$root/usr/bin/quor-cli" | grep -q 'NEEDED.*libQt6Gui' && fail "quor-cli loads Qt Gui at start"
-readelf -d "$root/usr/lib/quor/quor-cli-copy" | grep -q 'NEEDED.*libQt6Gui' && fail "quor-cli-copy loads Qt Gui at start"
 readelf -d "$root/usr/lib/quor/quor-cli-full" | grep -q 'NEEDED.*libQt6Gui' || fail "quor-cli-full is not the full program"
 python3 - "$root/usr/share/icons/hicolor/48x48/apps/quor.png" <<'PY' || fail "the 48 px icon is not a 48x48 PNG"
 import struct, sys
@@ -78,7 +76,7 @@ LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/usr/share/man/man1/quor-cli.1.gz" | gre
   || fail "the unpacked quor-cli cannot read the installed sample"
 python3 -c 'import json,sys; d=json.load(open(sys.argv[1])); assert d["pages"] if isinstance(d.get("pages"),int) else len(d["pages"])>0' "$work/info.json" \
   || fail "info --json of the installed sample has no pages"
-# The writing commands run in the copy program from ../lib/quor.
+# It writes a verified copy itself.
 "$root/usr/bin/quor-cli" copy "$root/usr/share/quor/FieldGuide.pdf" "$work/copy.pdf" --pages 1 >/dev/null \
   && [ -f "$work/copy.pdf" ] || fail "the unpacked quor-cli cannot write a copy"
 # Text recognition is a module loaded from ../lib/quor beside the program.

@@ -1,4 +1,4 @@
-#include "cli/other_programs.h"
+#include "cli/full_program.h"
 
 #include "cli/console.h"
 #include "cli/exit_codes.h"
@@ -11,22 +11,11 @@
 
 namespace quor::cli {
 
-const char* programFile(Program program)
+int handOnToFullProgram(char** argv)
 {
-    switch (program) {
-    case Program::light: return "quor-cli";
-    case Program::copy: return "quor-cli-copy";
-    case Program::full: break;
-    }
-    return "quor-cli-full";
-}
-
-int handOn(Program program, char** argv)
-{
-    const char* name = programFile(program);
     // Where the modules are looked for: beside this program, ../lib/quor (installed), the
     // build tree's lib/quor.
-    const QStringList candidates = ProgramModule::paths(name);
+    const QStringList candidates = ProgramModule::paths(kFullProgram);
     for (const QString& path : candidates) {
         const QByteArray file = QFile::encodeName(path);
         if (::access(file.constData(), X_OK) != 0) {
@@ -38,7 +27,7 @@ int handOn(Program program, char** argv)
         return exitFailure;
     }
     printErr(QStringLiteral("找不到 %1，请重新安装 Quor。（查找位置：%2）")
-                 .arg(QLatin1String(name), candidates.join(QStringLiteral("、"))));
+                 .arg(QLatin1String(kFullProgram), candidates.join(QStringLiteral("、"))));
     return exitFailure;
 }
 
