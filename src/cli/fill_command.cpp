@@ -70,6 +70,7 @@ Assignments readValues(const QString& path, const std::vector<PDFFormField>& fie
         json = QJsonDocument::fromJson(file.readAll(), &error);
     if (!file.isOpen() || error.error != QJsonParseError::NoError || !json.isObject())
         throw PaperError(QStringLiteral("无法读取取值文件“%1”，它应是一个 JSON 对象。").arg(fileName(path)));
+    // An object's names are unique: each is one assignment.
     Assignments list;
     const QJsonObject object = json.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
@@ -77,9 +78,9 @@ Assignments readValues(const QString& path, const std::vector<PDFFormField>& fie
             std::vector<QString> choices;
             for (const QJsonValue& item : it.value().toArray())
                 choices.push_back(jsonValue(item, it.key(), fields));
-            assign(list, {it.key(), QString(), std::move(choices)});
+            list.push_back({it.key(), QString(), std::move(choices)});
         } else {
-            assign(list, {it.key(), jsonValue(it.value(), it.key(), fields), std::nullopt});
+            list.push_back({it.key(), jsonValue(it.value(), it.key(), fields), std::nullopt});
         }
     }
     return list;
