@@ -7,6 +7,7 @@
 #include "engine/detail/ocr_hook.h"
 #include "engine/detail/page_graft.h"
 #include "engine/detail/page_handle.h"
+#include "engine/detail/page_lookup.h"
 #include "engine/detail/page_tree_repair.h"
 #include "engine/detail/removed_pages.h"
 #include "engine/pdf_annotation.h"
@@ -224,6 +225,32 @@ std::shared_ptr<PDFPage> PDFDocument::pageAt(int index)
     } catch (const EngineFailure&) {
         return nullptr;
     }
+}
+
+std::vector<std::shared_ptr<PDFPage>> PDFDocument::pagesAt(const std::vector<int>& indices)
+{
+    fz_context* ctx = context();
+    pdf_document* doc = handle_->core->doc;
+    std::optional<std::vector<pdf_obj*>> objects;
+    attempt(ctx, [&] { objects = detail::pageObjectsInOrder(ctx, doc); });
+    std::vector<std::shared_ptr<PDFPage>> pages;
+    pages.reserve(indices.size());
+    for (int index : indices) {
+        if (!objects) {
+            pages.push_back(pageAt(index));
+            continue;
+        }
+        std::shared_ptr<PDFPage> page;
+        if (index >= 0 && index < static_cast<int>(objects->size())) {
+            try {
+                page = handle_->pageFor(*this, (*objects)[static_cast<size_t>(index)]);
+            } catch (const EngineFailure&) {
+                // As pageAt: a page the engine cannot load is no page.
+            }
+        }
+        pages.push_back(std::move(page));
+    }
+    return pages;
 }
 
 int PDFDocument::indexForPage(const PDFPage& page) const

@@ -65,6 +65,9 @@ public:
     int pageCount() const;
     // The page at index, or nullptr when out of range or the engine cannot load it.
     std::shared_ptr<PDFPage> pageAt(int index);
+    // The pages at the indices, in their order (nullptr where pageAt gives nullptr), found in
+    // one walk of the page tree where pageAt walks it once per page.
+    std::vector<std::shared_ptr<PDFPage>> pagesAt(const std::vector<int>& indices);
     // The index of the page, or -1 when the page is not in this document.
     int indexForPage(const PDFPage& page) const;
     // Inserts the page at index (clamped to 0..pageCount). A page of this document keeps its

@@ -38,10 +38,15 @@ QString formFieldTypeName(FormFieldType type)
 
 std::vector<PDFFormField> formWidgets(const PDFPage& page)
 {
+    return formWidgets(page, page.handle().treeIndex(context()));
+}
+
+std::vector<PDFFormField> formWidgets(const PDFPage& page, int pageIndex)
+{
     fz_context* ctx = context();
     PageHandle& handle = page.handle();
     std::vector<PDFFormField> list;
-    for (WidgetEntry& entry : detail::readWidgets(ctx, handle.doc(), handle.obj.get(), handle.treeIndex(ctx)))
+    for (WidgetEntry& entry : detail::readWidgets(ctx, handle.doc(), handle.obj.get(), pageIndex))
         list.push_back(std::move(entry.info));
     return list;
 }

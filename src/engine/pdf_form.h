@@ -63,6 +63,9 @@ struct PDFFormField {
 
 // The widgets of the page, in the order of its annotation list.
 std::vector<PDFFormField> formWidgets(const PDFPage& page);
+// The same for a page the caller knows to be at pageIndex (the page is not looked for in the
+// page tree).
+std::vector<PDFFormField> formWidgets(const PDFPage& page, int pageIndex);
 // The fields of the document, each once, in the order their first widgets appear page by page.
 std::vector<PDFFormField> formFields(PDFDocument& document);
 

@@ -69,9 +69,9 @@ struct PageFacts {
     std::vector<PDFFormField> fields;
 };
 
-PageFacts factsOf(const PDFPage& page)
+PageFacts factsOf(const PDFPage& page, int index)
 {
-    return {page.rotation(), page.boundsForBox(PDFBox::Crop), annotationCount(page), formWidgets(page)};
+    return {page.rotation(), page.boundsForBox(PDFBox::Crop), annotationCount(page), formWidgets(page, index)};
 }
 
 // The copy read back from its bytes: whether it has the expected number of pages, whether it
@@ -93,10 +93,12 @@ CopyFacts readCopy(const QByteArray& bytes, size_t expectedPages, bool recognize
     if (recognizeText && check->string().trimmed().isEmpty())
         return facts;
     facts.hasText = true;
-    for (size_t j = from; j < to; ++j) {
-        std::shared_ptr<PDFPage> copy = check->pageAt(static_cast<int>(j));
-        facts.pages.push_back(copy ? std::optional<PageFacts>(factsOf(*copy)) : std::nullopt);
-    }
+    std::vector<int> indices;
+    for (size_t j = from; j < to; ++j)
+        indices.push_back(static_cast<int>(j));
+    const std::vector<std::shared_ptr<PDFPage>> pages = check->pagesAt(indices);
+    for (size_t k = 0; k < pages.size(); ++k)
+        facts.pages.push_back(pages[k] ? std::optional<PageFacts>(factsOf(*pages[k], indices[k])) : std::nullopt);
     return facts;
 }
 
@@ -128,10 +130,9 @@ void verify(PDFDocument& document, const QByteArray& bytes, const std::vector<in
     std::future<CopyFacts> reading = std::async(std::launch::async, readCopy, std::cref(bytes), count,
                                                 recognizeText, size_t(0), split);
     std::vector<std::optional<PageFacts>> sources;
-    for (int u : expected) {
-        std::shared_ptr<PDFPage> source = document.pageAt(u);
-        sources.push_back(source ? std::optional<PageFacts>(factsOf(*source)) : std::nullopt);
-    }
+    const std::vector<std::shared_ptr<PDFPage>> pages = document.pagesAt(expected);
+    for (size_t k = 0; k < pages.size(); ++k)
+        sources.push_back(pages[k] ? std::optional<PageFacts>(factsOf(*pages[k], expected[k])) : std::nullopt);
     const CopyFacts rest = split < count ? readCopy(bytes, count, false, split, count) : CopyFacts{true, true, {}};
     CopyFacts copy = reading.get();
     copy.pageCountMatches = copy.pageCountMatches && rest.pageCountMatches;

@@ -13,6 +13,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <numeric>
 
 namespace quor {
 
@@ -36,15 +37,16 @@ DocumentSession::DocumentSession(std::shared_ptr<PDFDocument> document, const QS
     originals_.insert(canonicalLocation(url_));
     for (const QString& source : sources)
         originals_.insert(canonicalLocation(source));
-    const int count = document_->pageCount();
-    pages_.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        std::shared_ptr<PDFPage> page = document_->pageAt(i);
-        if (!page) {
+    std::vector<int> indices(static_cast<size_t>(document_->pageCount()));
+    std::iota(indices.begin(), indices.end(), 0);
+    std::vector<std::shared_ptr<PDFPage>> pages = document_->pagesAt(indices);
+    pages_.reserve(pages.size());
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (!pages[i]) {
             throw PaperError(localized(QString::asprintf("无法读取第 %lld 页，未打开文档。",
                                                          static_cast<long long>(i) + 1)));
         }
-        pages_.push_back(std::make_shared<DocumentPage>(std::move(page)));
+        pages_.push_back(std::make_shared<DocumentPage>(std::move(pages[i])));
     }
     if (const std::shared_ptr<PDFOutline> root = document_->outlineRoot())
         chapters_ = readChapters(*root);

@@ -76,11 +76,9 @@ void DocumentSession::setFieldValues(const std::vector<FieldValue>& values)
         throw PaperError(refusal(result, field, bad.name, shown));
     }
     std::vector<std::shared_ptr<PDFPage>> pages;
-    for (int index : fill.pages) {
-        std::shared_ptr<PDFPage> page = document.pageAt(index);
+    for (std::shared_ptr<PDFPage>& page : document.pagesAt(fill.pages))
         if (page && std::find(pages.begin(), pages.end(), page) == pages.end())
-            pages.push_back(page);
-    }
+            pages.push_back(std::move(page));
     // The values are set; the edit records them, and redo puts back exactly what was drawn.
     std::shared_ptr<FieldSnapshot> after = fill.after;
     auto applied = std::make_shared<bool>(false);

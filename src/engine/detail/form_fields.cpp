@@ -2,6 +2,7 @@
 
 #include "engine/detail/default_appearance.h"
 #include "engine/detail/guard.h"
+#include "engine/detail/page_lookup.h"
 
 #include <QStringList>
 
@@ -245,10 +246,14 @@ std::vector<WidgetEntry> readAllWidgets(fz_context* ctx, pdf_document* doc)
 {
     std::vector<WidgetEntry> all;
     int pages = 0;
-    attempt(ctx, [&] { pages = pdf_count_pages(ctx, doc); });
+    std::optional<std::vector<pdf_obj*>> inOrder;
+    attempt(ctx, [&] {
+        pages = pdf_count_pages(ctx, doc);
+        inOrder = pageObjectsInOrder(ctx, doc);
+    });
     for (int i = 0; i < pages; ++i) {
-        pdf_obj* page = nullptr;
-        if (!attempt(ctx, [&] { page = pdf_lookup_page_obj(ctx, doc, i); }) || !page)
+        pdf_obj* page = inOrder ? (*inOrder)[size_t(i)] : nullptr;
+        if (!inOrder && (!attempt(ctx, [&] { page = pdf_lookup_page_obj(ctx, doc, i); }) || !page))
             continue;
         auto widgets = readWidgets(ctx, doc, page, i);
         std::move(widgets.begin(), widgets.end(), std::back_inserter(all));
