@@ -53,23 +53,34 @@ ASAN_CMAKE_FLAGS = -DQUOR_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 # sanitizers (docs/RELIABILITY.md says why not the widget and window tests).
 SANITIZE_CORE = test_engine test_io test_model test_search test_signing test_canvas test_workspace \
 	test_cli
+# Text recognition makes millions of small allocations; with the slow unwinder each of them
+# walks the stack, which made these few tests most of the sanitizer run (minutes a page). They
+# run with the fast unwinder, split in two processes: leaks and memory errors are found as
+# before, only a leak's report names fewer of the callers.
+RECOGNITION_TESTS = AskewScan.*:PageScript.*:Recognition*
+SANITIZE_CORE_JOBS = test_engine:-$(RECOGNITION_TESTS) $(filter-out test_engine,$(SANITIZE_CORE))
+SANITIZE_RECOGNITION_JOB = test_engine:$(RECOGNITION_TESTS)/2
 
-# Every test program: the gtest programs each in one process (scripts/run_tests), then the
-# tests ctest runs as whole programs (the live window under Xvfb, the journey through the
-# installed program, the package check).
-SANITIZE_ALL = $(SANITIZE_CORE) test_ui test_app
+# Every test program: the gtest programs (scripts/run_tests), then the tests ctest runs as whole
+# programs (the live window under Xvfb, the journey through the installed program, the package
+# check).
 SANITIZE_CTEST = ^(test_window|journey|package)$$
 
 sanitize: setup
 	cmake -S . -B build-asan $(ASAN_CMAKE_FLAGS) $(CMAKE_FLAGS)
 	cmake --build build-asan -j$(JOBS)
-	$(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen bash scripts/run_tests build-asan/tests $(SANITIZE_ALL)
+	set -f; $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen bash scripts/run_tests build-asan/tests $(SANITIZE_CORE_JOBS) \
+		test_ui test_app
+	set -f; $(SANITIZER_ENV) ASAN_OPTIONS=detect_leaks=1 QT_QPA_PLATFORM=offscreen \
+		bash scripts/run_tests build-asan/tests $(SANITIZE_RECOGNITION_JOB)
 	cd build-asan && $(SANITIZER_ENV) ctest --output-on-failure -R '$(SANITIZE_CTEST)'
 
 sanitize-core: setup
 	cmake -S . -B build-asan $(ASAN_CMAKE_FLAGS) $(CMAKE_FLAGS)
 	cmake --build build-asan -j$(JOBS) --target $(SANITIZE_CORE)
-	$(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen bash scripts/run_tests build-asan/tests $(SANITIZE_CORE)
+	set -f; $(SANITIZER_ENV) QT_QPA_PLATFORM=offscreen bash scripts/run_tests build-asan/tests $(SANITIZE_CORE_JOBS)
+	set -f; $(SANITIZER_ENV) ASAN_OPTIONS=detect_leaks=1 QT_QPA_PLATFORM=offscreen \
+		bash scripts/run_tests build-asan/tests $(SANITIZE_RECOGNITION_JOB)
 
 fuzz:
 	bash scripts/setup --fuzz

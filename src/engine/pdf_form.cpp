@@ -57,13 +57,14 @@ namespace {
 std::vector<PDFFormField> mergeFields(const std::vector<WidgetEntry>& widgets)
 {
     std::vector<PDFFormField> fields;
+    std::unordered_map<QString, size_t> byName;
     for (const WidgetEntry& entry : widgets) {
-        auto same = std::find_if(fields.begin(), fields.end(),
-                                 [&](const PDFFormField& f) { return f.name == entry.info.name; });
-        if (same == fields.end()) {
+        auto [at, added] = byName.try_emplace(entry.info.name, fields.size());
+        if (added) {
             fields.push_back(entry.info);
             continue;
         }
+        PDFFormField* same = &fields[at->second];
         if (same->type == FormFieldType::CheckBox || same->type == FormFieldType::RadioButton)
             for (const QString& state : entry.info.options)
                 if (std::find(same->options.begin(), same->options.end(), state) == same->options.end())
