@@ -9,6 +9,7 @@
 #include "engine/detail/factories.h"
 #include "engine/detail/guard.h"
 #include "engine/detail/page_handle.h"
+#include "engine/detail/pdf_rgb_qcolor.h"
 #include "engine/annotation_count.h"
 #include "engine/pdf_annotation.h"
 
@@ -95,7 +96,7 @@ void writePending(fz_context* ctx, pdf_obj* obj, const AnnotationHandle& handle)
             appearance.size = p.font->size;
         }
         if (p.fontColor.isValid())
-            appearance.color = detail::PdfRgb::of(p.fontColor);
+            appearance.color = detail::pdfRgbOf(p.fontColor);
         detail::writeBytes(ctx, obj, PDF_NAME(DA), detail::formatDefaultAppearance(appearance));
         break;
     }

@@ -8,6 +8,7 @@
 #include "engine/detail/factories.h"
 #include "engine/detail/guard.h"
 #include "engine/detail/page_handle.h"
+#include "engine/detail/pdf_rgb_qcolor.h"
 #include "engine/pdf_page.h"
 
 #include <array>
@@ -237,7 +238,7 @@ QColor PDFAnnotation::fontColor() const
     auto parsed = detail::parseDefaultAppearance(*da);
     if (!parsed)
         return QColor();
-    return parsed->color ? parsed->color->toQColor() : QColor(Qt::black);
+    return parsed->color ? detail::toQColor(*parsed->color) : QColor(Qt::black);
 }
 
 void PDFAnnotation::setFontColor(const QColor& color)
@@ -254,7 +255,7 @@ void PDFAnnotation::setFontColor(const QColor& color)
             appearance.font = handle_->fontSet->name;
             appearance.size = handle_->fontSet->size;
         }
-        appearance.color = color.isValid() ? detail::PdfRgb::of(color) : detail::PdfRgb::black();
+        appearance.color = color.isValid() ? detail::pdfRgbOf(color) : detail::PdfRgb::black();
         detail::writeBytes(ctx, obj, PDF_NAME(DA), detail::formatDefaultAppearance(appearance));
     });
     detail::refreshAppearance(ctx, *this);

@@ -133,10 +133,14 @@ void verify(PDFDocument& document, const QByteArray& bytes, const std::vector<in
     const std::vector<std::shared_ptr<PDFPage>> pages = document.pagesAt(expected);
     for (size_t k = 0; k < pages.size(); ++k)
         sources.push_back(pages[k] ? std::optional<PageFacts>(factsOf(*pages[k], expected[k])) : std::nullopt);
-    const CopyFacts rest = split < count ? readCopy(bytes, count, false, split, count) : CopyFacts{true, true, {}};
+    std::optional<CopyFacts> rest;
+    if (split < count)
+        rest = readCopy(bytes, count, false, split, count);
     CopyFacts copy = reading.get();
-    copy.pageCountMatches = copy.pageCountMatches && rest.pageCountMatches;
-    copy.pages.insert(copy.pages.end(), rest.pages.begin(), rest.pages.end());
+    if (rest) {
+        copy.pageCountMatches = copy.pageCountMatches && rest->pageCountMatches;
+        copy.pages.insert(copy.pages.end(), rest->pages.begin(), rest->pages.end());
+    }
     if (!copy.pageCountMatches)
         throw PaperError(QStringLiteral("副本页数校验失败，未写入文件。"));
     if (!copy.hasText)

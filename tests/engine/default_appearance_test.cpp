@@ -1,6 +1,7 @@
 // The free-text default appearance string: the font and colour the program reads back
 // from annotations written by itself and by other programs.
 #include "engine/detail/default_appearance.h"
+#include "engine/detail/pdf_rgb_qcolor.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ TEST(DefaultAppearance, ReadsFontSizeAndColourInTheirCommonForms)
         ASSERT_TRUE(parsed.has_value());
         EXPECT_EQ(parsed->font, c.font);
         EXPECT_DOUBLE_EQ(parsed->size, c.size);
-        EXPECT_EQ(parsed->color ? parsed->color->toQColor() : QColor(), c.color);
+        EXPECT_EQ(parsed->color ? toQColor(*parsed->color) : QColor(), c.color);
         // The size alone (read for every form field) agrees with the full reading.
         EXPECT_EQ(defaultAppearanceFontSize(c.text), std::optional<double>(c.size));
     }
@@ -42,7 +43,7 @@ TEST(DefaultAppearance, ReadsFontSizeAndColourInTheirCommonForms)
 
 TEST(DefaultAppearance, WrittenStringsReadBackTheSame)
 {
-    const DefaultAppearance written{"My Font#1", 14.25, PdfRgb::of(QColor(0, 128, 255))};
+    const DefaultAppearance written{"My Font#1", 14.25, pdfRgbOf(QColor(0, 128, 255))};
     const QByteArray text = formatDefaultAppearance(written);
     EXPECT_EQ(text, "/My#20Font#231 14.25 Tf 0 0.501961 1 rg");
     auto read = parseDefaultAppearance(text);

@@ -3,6 +3,7 @@
 // must stay those QColor gave when the engine kept its colours as QColor (files written before
 // compare equal).
 #include "engine/detail/pdf_rgb.h"
+#include "engine/detail/pdf_rgb_qcolor.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ void expectSame(const PdfRgb& rgb, const QColor& color)
     EXPECT_EQ(rgb.redF(), expected.redF());
     EXPECT_EQ(rgb.greenF(), expected.greenF());
     EXPECT_EQ(rgb.blueF(), expected.blueF());
-    EXPECT_EQ(PdfRgb::of(color), rgb);
+    EXPECT_EQ(pdfRgbOf(color), rgb);
 }
 
 TEST(PdfRgb, ComponentsRoundAsQColorDoes)
@@ -41,8 +42,8 @@ TEST(PdfRgb, ComponentsRoundAsQColorDoes)
     // Every 16-bit component survives the way to QColor and back.
     for (int v = 0; v <= 0xffff; ++v) {
         const PdfRgb rgb{std::uint16_t(v), std::uint16_t(0xffff - v), 0};
-        ASSERT_EQ(PdfRgb::of(rgb.toQColor()), rgb) << v;
-        ASSERT_EQ(rgb.red8(), rgb.toQColor().red()) << v;
+        ASSERT_EQ(pdfRgbOf(toQColor(rgb)), rgb) << v;
+        ASSERT_EQ(rgb.red8(), toQColor(rgb).red()) << v;
     }
 }
 

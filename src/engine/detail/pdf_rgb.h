@@ -3,13 +3,12 @@
 //
 // Components are kept to 16 bits and rounded exactly as QColor keeps and rounds them, so that a
 // colour that reaches the engine as a QColor (annotation colours come from the model) and the
-// same colour read from a file give the same written digits. The type itself is plain: code that
-// only writes text and fields does not need Qt Gui (the command line's copy program is linked
-// without it); the conversions to and from QColor are for the annotation code.
+// same colour read from a file give the same written digits. The type is plain: code that only
+// writes text and fields does not need Qt Gui (the command line's light program is linked
+// without it); the conversions to and from QColor are in pdf_rgb_qcolor.h.
 // Threading: any thread (a value). Errors: nothing throws; components outside 0..1 are clamped.
 #pragma once
 
-#include <QColor>
 #include <QtGlobal>
 
 #include <algorithm>
@@ -51,14 +50,6 @@ struct PdfRgb {
     float blueF() const { return blue / 65535.0f; }
 
     bool operator==(const PdfRgb&) const = default;
-
-    // For the annotation code, which holds its colours as QColor.
-    static PdfRgb of(const QColor& color)
-    {
-        const QRgba64 c = color.rgba64();
-        return {c.red(), c.green(), c.blue()};
-    }
-    QColor toQColor() const { return QColor::fromRgba64(red, green, blue); }
 
 private:
     static std::uint16_t unit16(float v) { return std::uint16_t(qRound(std::clamp(v, 0.0f, 1.0f) * 65535.0f)); }

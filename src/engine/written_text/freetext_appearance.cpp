@@ -3,6 +3,7 @@
 // /DA names the embedded font by the program's font name and /DR holds it, so that another
 // editor regenerating the appearance from /DA finds a font that has the glyphs.
 #include "engine/detail/freetext_appearance.h"
+#include "engine/detail/pdf_rgb_qcolor.h"
 
 #include "engine/text_metrics.h"
 #include "engine/written_text/embedded_font.h"
@@ -177,7 +178,7 @@ bool writeFreeTextAppearance(fz_context* ctx, pdf_annot* annot, const FreeTextSt
         TextStyle textStyle;
         textStyle.fontResource = nameToken(fontName).mid(1);
         textStyle.size = size;
-        textStyle.color = PdfRgb::of(style.fontColor);
+        textStyle.color = pdfRgbOf(style.fontColor);
         prepared.content += "q\n0 0 " + pdfNumber(box.width) + ' ' + pdfNumber(box.height) + " re\nW\nn\n";
         prepared.content += shapedTextOperators(shaped, *font, textStyle, QPointF(kInset, baseline));
         prepared.content += "Q\n";

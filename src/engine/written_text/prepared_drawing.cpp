@@ -1,5 +1,7 @@
 #include "engine/written_text/prepared_drawing.h"
 
+#include "engine/detail/pdf_rgb_qcolor.h"
+
 #include "engine/written_text/pdf_number.h"
 #include "engine/written_text/shaped_text_operators.h"
 
@@ -210,7 +212,7 @@ QByteArray drawingContent(const PageDrawing& drawing, const PreparedDrawing& pre
             TextStyle style;
             style.fontResource = names.fonts[size_t(font)];
             style.size = line->size;
-            style.color = PdfRgb::of(line->color);
+            style.color = pdfRgbOf(line->color);
             style.invisible = line->invisible;
             double natural = shaped.advance(line->size);
             if (line->width && natural > 0)
