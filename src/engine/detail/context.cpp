@@ -2,7 +2,8 @@
 
 #include "engine/detail/system_fonts.h"
 
-#include <array>
+#include <pthread.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -11,16 +12,23 @@ namespace quor::detail {
 
 namespace {
 
-std::array<std::mutex, FZ_LOCK_MAX> lockTable;
+// MuPDF takes its allocation lock around every allocation it makes, and holds it for no longer
+// than the allocation. When two threads work in the engine at once (a written copy is read back
+// on one while the other reads the source) they meet at that lock thousands of times; a thread
+// that found it taken went to sleep in the kernel and was woken again, which costs far more than
+// the wait. The locks are glibc's adaptive mutexes: a thread spins a little before it sleeps.
+static_assert(FZ_LOCK_MAX == 3, "one initialiser per MuPDF lock");
+pthread_mutex_t lockTable[FZ_LOCK_MAX] = {PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP, PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP,
+                                          PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP};
 
 void lockEngine(void*, int lock)
 {
-    lockTable[static_cast<size_t>(lock)].lock();
+    pthread_mutex_lock(&lockTable[lock]);
 }
 
 void unlockEngine(void*, int lock)
 {
-    lockTable[static_cast<size_t>(lock)].unlock();
+    pthread_mutex_unlock(&lockTable[lock]);
 }
 
 // MuPDF reports every recoverable problem of a damaged file as a warning; the program works
