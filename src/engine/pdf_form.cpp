@@ -11,6 +11,7 @@
 #include "engine/pdf_page.h"
 
 #include <algorithm>
+#include <future>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -318,12 +319,6 @@ FieldEditResult setFieldValues(PDFDocument& document, const std::vector<FieldVal
     std::unordered_map<QString, std::vector<size_t>> byName;
     for (size_t k = 0; k < all.size(); ++k)
         byName[all[k].info.name].push_back(k);
-    if (fill) {
-        std::unordered_set<QString> names;
-        for (const FieldValue& value : values)
-            names.insert(value.name);
-        fill->before = snapshotOf(ctx, all, names);
-    }
     std::vector<Planned> plans;
     for (size_t i = 0; i < values.size(); ++i) {
         Planned plan;
@@ -348,9 +343,30 @@ FieldEditResult setFieldValues(PDFDocument& document, const std::vector<FieldVal
     }
 
     bool drawn = true;
-    // Text and choice widgets are read here and laid out together after the loop (shaping, most
-    // of a fill's work, needs no document and is shared between two threads).
+    // Text and choice widgets are laid out apart from the document (shaping, most of a fill's
+    // work, needs none): their frames are read first, and with many fields the layout runs on
+    // other threads while this one sets the values.
     std::vector<detail::FieldToArrange> toArrange;
+    for (const Planned& plan : plans) {
+        if (isButton(plan.field.type))
+            continue;
+        for (const WidgetEntry& entry : plan.widgets) {
+            if (auto frame = detail::readFieldFrame(ctx, doc, entry))
+                toArrange.push_back({std::move(*frame), plan.value, plan.choices ? &*plan.choices : nullptr});
+            else
+                drawn = false;
+        }
+    }
+    std::future<std::vector<std::optional<detail::FieldLayout>>> arranging;
+    if (toArrange.size() >= detail::kFieldsForTwoThreads)
+        arranging = std::async(std::launch::async, [&toArrange] { return detail::arrangeFields(toArrange); });
+
+    if (fill) {
+        std::unordered_set<QString> names;
+        for (const FieldValue& value : values)
+            names.insert(value.name);
+        fill->before = snapshotOf(ctx, all, names);
+    }
     for (const Planned& plan : plans) {
         const QByteArray utf8 = plan.value.toUtf8();
         std::vector<QByteArray> chosenUtf8;
@@ -373,23 +389,20 @@ FieldEditResult setFieldValues(PDFDocument& document, const std::vector<FieldVal
                     pdf_dict_put_text_string(ctx, fieldObj, PDF_NAME(V), utf8.constData());
             }))
             drawn = false;
+        if (!button)
+            continue;
         for (const WidgetEntry& entry : plan.widgets) {
-            if (button) {
-                const QString own = entry.info.options.empty() ? QString() : entry.info.options.front();
-                if (!own.isEmpty())
-                    drawn = detail::writeButtonStates(ctx, doc, entry, own) && drawn;
-                const QByteArray state = (own == plan.value ? own : QStringLiteral("Off")).toUtf8();
-                pdf_obj* widget = entry.widget.get();
-                drawn = attempt(ctx, [&] { pdf_dict_put_name(ctx, widget, PDF_NAME(AS), state.constData()); }) && drawn;
-            } else if (auto frame = detail::readFieldFrame(ctx, doc, entry)) {
-                toArrange.push_back({std::move(*frame), plan.value, plan.choices ? &*plan.choices : nullptr});
-            } else {
-                drawn = false;
-            }
+            const QString own = entry.info.options.empty() ? QString() : entry.info.options.front();
+            if (!own.isEmpty())
+                drawn = detail::writeButtonStates(ctx, doc, entry, own) && drawn;
+            const QByteArray state = (own == plan.value ? own : QStringLiteral("Off")).toUtf8();
+            pdf_obj* widget = entry.widget.get();
+            drawn = attempt(ctx, [&] { pdf_dict_put_name(ctx, widget, PDF_NAME(AS), state.constData()); }) && drawn;
         }
     }
     std::vector<detail::FieldLayout> layouts;
-    for (std::optional<detail::FieldLayout>& layout : detail::arrangeFields(toArrange)) {
+    for (std::optional<detail::FieldLayout>& layout :
+         arranging.valid() ? arranging.get() : detail::arrangeFields(toArrange)) {
         if (layout)
             layouts.push_back(std::move(*layout));
         else

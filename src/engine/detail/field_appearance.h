@@ -75,6 +75,10 @@ struct FieldToArrange {
     const std::vector<QString>* chosen = nullptr;  // borrowed
 };
 
+// Below this many fields a second thread costs more than it saves (a field is laid out in
+// about a tenth of a millisecond).
+constexpr size_t kFieldsForTwoThreads = 16;
+
 // arrangeField for each, in order; many fields are shared with a second thread.
 std::vector<std::optional<FieldLayout>> arrangeFields(const std::vector<FieldToArrange>& fields);
 // Draws the layouts, those in the same face sharing one embedded subset.

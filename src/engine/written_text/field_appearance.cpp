@@ -22,9 +22,6 @@ namespace quor::detail {
 namespace {
 
 constexpr double kMinimumSize = 4;
-// Below this many fields a second thread costs more than it saves (a field is laid out in
-// about a tenth of a millisecond).
-constexpr size_t kFieldsForTwoThreads = 16;
 constexpr double kAutoMultiLineSize = 12;
 // The largest size, as a share of a one-line field's height, at which a line's letters (an em,
 // centred between the face's ascender and descender) stay inside the field.
