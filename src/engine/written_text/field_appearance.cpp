@@ -201,25 +201,28 @@ fz_matrix rotationMatrix(const WidgetBox& box)
 bool writeStream(fz_context* ctx, pdf_document* doc, pdf_obj* widget, const WidgetBox& box, const QByteArray& content,
                  pdf_obj* fontRef)
 {
-    pdf_obj* resources = nullptr;
+    pdf_obj* dict = nullptr;
     pdf_obj* form = nullptr;
     pdf_obj* ap = nullptr;
-    fz_buffer* buffer = nullptr;
     bool ok = true;
-    fz_var(resources);
+    fz_var(dict);
     fz_var(form);
     fz_var(ap);
-    fz_var(buffer);
     fz_try(ctx)
     {
-        resources = pdf_new_dict(ctx, doc, 1);
+        // A form XObject made at once with its contents (the matrix left out when it is the
+        // identity, its default value).
+        dict = pdf_new_dict(ctx, doc, 6);
+        pdf_dict_put(ctx, dict, PDF_NAME(Type), PDF_NAME(XObject));
+        pdf_dict_put(ctx, dict, PDF_NAME(Subtype), PDF_NAME(Form));
+        pdf_dict_put_rect(ctx, dict, PDF_NAME(BBox), fz_make_rect(0, 0, float(box.width), float(box.height)));
+        if (const fz_matrix matrix = rotationMatrix(box); !fz_is_identity(matrix))
+            pdf_dict_put_matrix(ctx, dict, PDF_NAME(Matrix), matrix);
+        pdf_obj* resources = pdf_dict_put_dict(ctx, dict, PDF_NAME(Resources), 1);
         if (fontRef)
             pdf_dict_puts(ctx, pdf_dict_put_dict(ctx, resources, PDF_NAME(Font), 1), kFontKey, fontRef);
-        buffer = fz_new_buffer(ctx, 0);
-        form = pdf_new_xobject(ctx, doc, fz_make_rect(0, 0, float(box.width), float(box.height)), rotationMatrix(box),
-                               resources, buffer);
         // Compressed here, once, with a compressor sized to the stream (see pdf_streams.h).
-        setCompressedContents(ctx, doc, form, content.constData(), size_t(content.size()));
+        form = addContentsStream(ctx, doc, dict, content.constData(), size_t(content.size()));
         // A new /AP dictionary, so that an earlier one (kept for undo) stays as it was.
         ap = pdf_new_dict(ctx, doc, 1);
         pdf_dict_put(ctx, ap, PDF_NAME(N), form);
@@ -227,10 +230,9 @@ bool writeStream(fz_context* ctx, pdf_document* doc, pdf_obj* widget, const Widg
     }
     fz_always(ctx)
     {
-        fz_drop_buffer(ctx, buffer);
         pdf_drop_obj(ctx, ap);
         pdf_drop_obj(ctx, form);
-        pdf_drop_obj(ctx, resources);
+        pdf_drop_obj(ctx, dict);
     }
     fz_catch(ctx)
     {

@@ -86,20 +86,21 @@ pdf_obj* addCompressedStream(fz_context* ctx, pdf_document* doc, const char* dat
     return ref;
 }
 
-void setCompressedContents(fz_context* ctx, pdf_document* doc, pdf_obj* stream, const char* data, size_t length)
+pdf_obj* addContentsStream(fz_context* ctx, pdf_document* doc, pdf_obj* dict, const char* data, size_t length)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
     fz_buffer* packed = length < kSmallStream ? nullptr : deflateSized(ctx, bytes, length, Z_DEFAULT_COMPRESSION);
     fz_buffer* raw = nullptr;
+    pdf_obj* ref = nullptr;
     fz_var(raw);
     fz_try(ctx)
     {
         if (packed && packed->len < length) {
-            pdf_dict_put(ctx, stream, PDF_NAME(Filter), PDF_NAME(FlateDecode));
-            pdf_update_stream(ctx, doc, stream, packed, 1);
+            pdf_dict_put(ctx, dict, PDF_NAME(Filter), PDF_NAME(FlateDecode));
+            ref = pdf_add_stream(ctx, doc, packed, dict, 1);
         } else {
             raw = fz_new_buffer_from_copied_data(ctx, bytes, length);
-            pdf_update_stream(ctx, doc, stream, raw, 0);
+            ref = pdf_add_stream(ctx, doc, raw, dict, 0);
         }
     }
     fz_always(ctx)
@@ -111,6 +112,7 @@ void setCompressedContents(fz_context* ctx, pdf_document* doc, pdf_obj* stream, 
     {
         fz_rethrow(ctx);
     }
+    return ref;
 }
 
 namespace {

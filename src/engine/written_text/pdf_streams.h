@@ -30,9 +30,10 @@ pdf_obj* addCompressedStream(fz_context* ctx, pdf_document* doc, const char* dat
 // for it costs tens of thousands of instructions, whatever its length.
 constexpr size_t kSmallStream = 256;
 
-// Replaces the contents of the stream object with data, Flate-compressed unless the data is
-// small or compressing does not make it shorter (then stored as it is, without a filter).
-void setCompressedContents(fz_context* ctx, pdf_document* doc, pdf_obj* stream, const char* data, size_t length);
+// A new stream object of dict (borrowed) holding data, Flate-compressed unless the data is
+// small or compressing does not make it shorter (then stored as it is, without a filter); a
+// new reference (indirect) the caller drops.
+pdf_obj* addContentsStream(fz_context* ctx, pdf_document* doc, pdf_obj* dict, const char* data, size_t length);
 
 // Compresses, in place, every stream of the document that has no filter and is not small,
 // where deflating makes it shorter; for a document about to be written without the writer's
