@@ -68,7 +68,11 @@ std::optional<FontSubset> subsetFrom(const FontFace& face, hb_face_t* source, co
     // No unicode-driven glyphs: exactly the shaped glyphs are kept. Glyph IDs are renumbered
     // (no retain-gids); codes are chosen below so that renderers agree on the glyph meant.
     hb_set_clear(hb_subset_input_unicode_set(input));
-    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_DEFAULT);
+    // CFF outlines are written without subroutines (each glyph's charstring whole). Keeping
+    // them means taking apart every subroutine of the face (tens of thousands in a CJK face:
+    // a megabyte and more of memory set up per subset), and without them a filled form came
+    // out smaller still (by 0.1 % of the file with 40 glyphs, by 2 % with 2,000).
+    hb_subset_input_set_flags(input, HB_SUBSET_FLAGS_DESUBROUTINIZE);
     // The text is shaped before it is embedded: the layout tables are of no use in the file,
     // and leaving them out spares the closure over them (most of the work for a CJK face).
     hb_set_t* dropped = hb_subset_input_set(input, HB_SUBSET_SETS_DROP_TABLE_TAG);
