@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -60,7 +61,7 @@ QString jsonValue(const QJsonValue& value, const QString& name, const std::vecto
     return QStringLiteral("true");
 }
 
-QJsonObject readValuesFile(const QString& path)
+Assignments readValues(const QString& path, const std::vector<PDFFormField>& fields)
 {
     QFile file(path);
     QJsonParseError error{};
@@ -69,13 +70,9 @@ QJsonObject readValuesFile(const QString& path)
         json = QJsonDocument::fromJson(file.readAll(), &error);
     if (!file.isOpen() || error.error != QJsonParseError::NoError || !json.isObject())
         throw PaperError(QStringLiteral("无法读取取值文件“%1”，它应是一个 JSON 对象。").arg(fileName(path)));
-    return json.object();
-}
-
-Assignments readValues(const QJsonObject& object, const std::vector<PDFFormField>& fields)
-{
     // An object's names are unique: each is one assignment.
     Assignments list;
+    const QJsonObject object = json.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
         if (it.value().isArray()) {
             std::vector<QString> choices;
@@ -89,29 +86,27 @@ Assignments readValues(const QJsonObject& object, const std::vector<PDFFormField
     return list;
 }
 
-bool beyondLatin1(const QString& text)
+// Whether a value goes to a field that shows it as text (a text field, a combo or list box).
+bool drawsText(const Assignments& list, const std::vector<PDFFormField>& fields)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
+    QSet<QString> names;
+    for (const FieldValue& value : list)
+        names.insert(value.name);
+    return std::any_of(fields.begin(), fields.end(), [&](const PDFFormField& field) {
+        const bool text = field.type == FormFieldType::Text || field.type == FormFieldType::ComboBox
+            || field.type == FormFieldType::ListBox;
+        return text && names.contains(field.name);
+    });
 }
 
-// Whether a value asked for (a --set, or a string of the values file, alone or in an array)
-// has a character beyond Latin-1: then it is likely drawn in the written font.
-bool asksForWideText(const Arguments& args, const std::optional<QJsonObject>& values)
+bool beyondLatin1(const Assignments& list)
 {
-    const QStringList sets = args.values("set");
-    if (std::any_of(sets.begin(), sets.end(),
-                    [](const QString& set) { return beyondLatin1(set.mid(set.indexOf(QLatin1Char('=')) + 1)); }))
-        return true;
-    if (!values)
-        return false;
-    for (const QJsonValue& value : *values) {
-        if (beyondLatin1(value.toString()))
-            return true;
-        for (const QJsonValue& item : value.toArray())
-            if (beyondLatin1(item.toString()))
-                return true;
-    }
-    return false;
+    auto wide = [](const QString& text) {
+        return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
+    };
+    return std::any_of(list.begin(), list.end(), [&](const FieldValue& value) {
+        return wide(value.value) || (value.choices && std::any_of(value.choices->begin(), value.choices->end(), wide));
+    });
 }
 
 }  // namespace
@@ -129,17 +124,11 @@ int runFill(const Arguments& args, const CommandContext& context)
     if (!args.has("set") && !args.has("values"))
         throw UsageError(QStringLiteral("请用 --set 或 --values 给出要填写的值。"));
 
-    std::optional<QJsonObject> values;
-    if (const auto path = args.value("values"))
-        values = readValuesFile(*path);
     // Values are laid out in fonts fontconfig finds: answers it gave before are kept in a
     // record that says whether they still hold; otherwise its configuration is read on the
-    // second core while the document is read and the fields are found. The font that text a
-    // field's own font lacks is written in (Chinese) is loaded there too, when a value has
-    // such text (it is then most likely for a field that draws it).
+    // second core while the document is read and the fields are found.
     FontMatchRecord::use();
-    FontconfigLoading fontconfig(asksForWideText(args, values) ? QStringList{QString::fromLatin1(kWrittenFontName)}
-                                                               : QStringList{});
+    FontconfigLoading fontconfig;
     std::unique_ptr<DocumentSession> session = openSession(args.positional[0]);
     std::optional<std::vector<PDFFormField>> fields;
     auto listed = [&]() -> const std::vector<PDFFormField>& {
@@ -147,8 +136,8 @@ int runFill(const Arguments& args, const CommandContext& context)
             fields = formFields(*session->document());
         return *fields;
     };
-    if (values)
-        list = readValues(*values, listed());
+    if (const auto path = args.value("values"))
+        list = readValues(*path, listed());
     // --set given again for a multi-select list box adds an option; for another field the
     // later value replaces the earlier one.
     std::vector<QString> setNames;
@@ -170,6 +159,11 @@ int runFill(const Arguments& args, const CommandContext& context)
         }
         assign(list, {name, value, std::nullopt});
     }
+    // The font that text a field's own font lacks is written in (Chinese) is looked up there
+    // too, while the fields are looked up and their old values kept for undo.
+    std::optional<FontconfigLoading> writtenFont;
+    if (beyondLatin1(list) && drawsText(list, listed()))
+        writtenFont.emplace(QStringList{QString::fromLatin1(kWrittenFontName)});
     session->setFieldValues(list);
     stopIfInterrupted(context);
     session->writeCopy(target);
