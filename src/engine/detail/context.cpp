@@ -4,31 +4,72 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 
 namespace quor::detail {
 
 namespace {
 
-// MuPDF takes its allocation lock around every allocation it makes, and holds it for no longer
-// than the allocation. When two threads work in the engine at once (a written copy is read back
-// on one while the other reads the source) they meet at that lock thousands of times; a thread
-// that found it taken went to sleep in the kernel and was woken again, which costs far more than
-// the wait. The locks are glibc's adaptive mutexes: a thread spins a little before it sleeps.
-static_assert(FZ_LOCK_MAX == 3, "one initialiser per MuPDF lock");
-pthread_mutex_t lockTable[FZ_LOCK_MAX] = {PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP, PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP,
-                                          PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP};
+// MuPDF takes its allocation lock around every allocation and release it makes (tens of
+// thousands for one filled form) and holds it no longer than the allocator call. That lock is
+// a spin lock: taking a free one is one atomic exchange and giving it back a plain store, where
+// a mutex cost about 70 instructions and two atomic operations a time. A thread that finds it
+// taken (two threads working in the engine at once) spins briefly, then lets other threads run
+// until it is free. The other locks (FreeType, the glyph cache) can be held while a glyph is
+// drawn; they are glibc's adaptive mutexes, which spin a little before they sleep.
+class AllocationLock {
+public:
+    void lock()
+    {
+        int spins = 0;
+        while (taken_.exchange(true, std::memory_order_acquire)) {
+            while (taken_.load(std::memory_order_relaxed)) {
+                if (spins < kSpins) {
+                    ++spins;
+                    pause();
+                } else {
+                    std::this_thread::yield();
+                }
+            }
+        }
+    }
+    void unlock() { taken_.store(false, std::memory_order_release); }
+
+private:
+    static void pause()
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+
+    static constexpr int kSpins = 1000;
+    std::atomic<bool> taken_{false};
+};
+
+AllocationLock allocationLock;
+static_assert(FZ_LOCK_ALLOC == 0 && FZ_LOCK_MAX == 3, "one mutex per MuPDF lock but the allocation lock");
+pthread_mutex_t otherLocks[FZ_LOCK_MAX - 1] = {PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP,
+                                                PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP};
 
 void lockEngine(void*, int lock)
 {
-    pthread_mutex_lock(&lockTable[lock]);
+    if (lock == FZ_LOCK_ALLOC)
+        allocationLock.lock();
+    else
+        pthread_mutex_lock(&otherLocks[lock - 1]);
 }
 
 void unlockEngine(void*, int lock)
 {
-    pthread_mutex_unlock(&lockTable[lock]);
+    if (lock == FZ_LOCK_ALLOC)
+        allocationLock.unlock();
+    else
+        pthread_mutex_unlock(&otherLocks[lock - 1]);
 }
 
 // MuPDF reports every recoverable problem of a damaged file as a warning; the program works
