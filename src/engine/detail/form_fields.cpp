@@ -28,10 +28,21 @@ QString text(const char* s)
     return s ? QString::fromUtf8(s) : QString();
 }
 
+// pdf_dict_get_inheritable, which sets up an error boundary and a guard against loops for every
+// call; a widget that has the key itself, or no parent, needs neither. Throws MuPDF errors.
+pdf_obj* inheritable(fz_context* ctx, pdf_obj* node, pdf_obj* key)
+{
+    if (pdf_obj* own = pdf_dict_get(ctx, node, key))
+        return own;
+    if (!pdf_dict_get(ctx, node, PDF_NAME(Parent)))
+        return nullptr;
+    return pdf_dict_get_inheritable(ctx, node, key);
+}
+
 pdf_obj* inherited(fz_context* ctx, pdf_obj* obj, pdf_obj* key)
 {
     pdf_obj* found = nullptr;
-    attempt(ctx, [&] { found = pdf_dict_get_inheritable(ctx, obj, key); });
+    attempt(ctx, [&] { found = inheritable(ctx, obj, key); });
     return found;
 }
 
@@ -56,13 +67,17 @@ pdf_obj* fieldOf(fz_context* ctx, pdf_obj* widget, QString& fullName)
     QStringList parts;
     pdf_obj* node = widget;
     for (int depth = 0; node && depth < kMaxDepth; ++depth) {
-        pdf_obj* t = get(ctx, node, PDF_NAME(T));
+        // Read through the node's dictionary itself: a key read through a reference looks
+        // the object up again each time.
+        pdf_obj* dict = nullptr;
+        attempt(ctx, [&] { dict = pdf_resolve_indirect_chain(ctx, node); });
+        pdf_obj* t = get(ctx, dict, PDF_NAME(T));
         if (t) {
             if (!field)
                 field = node;
             parts.prepend(text(textString(ctx, t)));
         }
-        node = get(ctx, node, PDF_NAME(Parent));
+        node = get(ctx, dict, PDF_NAME(Parent));
     }
     fullName = parts.join(QLatin1Char('.'));
     return field ? field : widget;
@@ -120,10 +135,12 @@ std::vector<WidgetEntry> readWidgets(fz_context* ctx, pdf_document* doc, pdf_obj
     std::optional<double> lastSize;
     for (int i = 0; i < count; ++i) {
         pdf_obj* widget = nullptr;
+        pdf_obj* dict = nullptr;  // the widget's dictionary, read through (see fieldOf)
         bool isWidget = false;
         attempt(ctx, [&] {
             widget = pdf_array_get(ctx, annots, i);
-            isWidget = pdf_name_eq(ctx, pdf_dict_get(ctx, widget, PDF_NAME(Subtype)), PDF_NAME(Widget));
+            dict = pdf_resolve_indirect_chain(ctx, widget);
+            isWidget = pdf_name_eq(ctx, pdf_dict_get(ctx, dict, PDF_NAME(Subtype)), PDF_NAME(Widget));
         });
         if (!isWidget)
             continue;
@@ -141,12 +158,12 @@ std::vector<WidgetEntry> readWidgets(fz_context* ctx, pdf_document* doc, pdf_obj
         int q = 0;
         int rotation = 0;
         attempt(ctx, [&] {
-            rotation = pdf_dict_get_int(ctx, pdf_dict_get(ctx, widget, PDF_NAME(MK)), PDF_NAME(R));
-            ft = pdf_to_name(ctx, pdf_dict_get_inheritable(ctx, widget, PDF_NAME(FT)));
-            flags = pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, widget, PDF_NAME(Ff)));
-            rect = pdf_dict_get_rect(ctx, widget, PDF_NAME(Rect));
-            maxLength = pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, widget, PDF_NAME(MaxLen)));
-            q = pdf_to_int(ctx, pdf_dict_get_inheritable(ctx, widget, PDF_NAME(Q)));
+            rotation = pdf_dict_get_int(ctx, pdf_dict_get(ctx, dict, PDF_NAME(MK)), PDF_NAME(R));
+            ft = pdf_to_name(ctx, inheritable(ctx, dict, PDF_NAME(FT)));
+            flags = pdf_to_int(ctx, inheritable(ctx, dict, PDF_NAME(Ff)));
+            rect = pdf_dict_get_rect(ctx, dict, PDF_NAME(Rect));
+            maxLength = pdf_to_int(ctx, inheritable(ctx, dict, PDF_NAME(MaxLen)));
+            q = pdf_to_int(ctx, inheritable(ctx, dict, PDF_NAME(Q)));
         });
         info.type = typeOf(ft, flags);
         info.bounds = QRectF(QPointF(rect.x0, rect.y0), QPointF(rect.x1, rect.y1)).normalized();
@@ -161,7 +178,7 @@ std::vector<WidgetEntry> readWidgets(fz_context* ctx, pdf_document* doc, pdf_obj
         if (info.rotation % 90 != 0)
             info.rotation = 0;
 
-        pdf_obj* da = inherited(ctx, widget, PDF_NAME(DA));
+        pdf_obj* da = inherited(ctx, dict, PDF_NAME(DA));
         if (!da)
             da = formDa;
         const char* daText = textString(ctx, da);
@@ -173,7 +190,7 @@ std::vector<WidgetEntry> readWidgets(fz_context* ctx, pdf_document* doc, pdf_obj
         }
         info.fontSize = *lastSize;
 
-        pdf_obj* v = inherited(ctx, widget, PDF_NAME(V));
+        pdf_obj* v = inherited(ctx, dict, PDF_NAME(V));
         switch (info.type) {
         case FormFieldType::CheckBox:
         case FormFieldType::RadioButton: {
@@ -181,12 +198,12 @@ std::vector<WidgetEntry> readWidgets(fz_context* ctx, pdf_document* doc, pdf_obj
             attempt(ctx, [&] { name = pdf_to_name(ctx, v); });
             info.value = text(name);
             if (info.value.isEmpty()) {
-                attempt(ctx, [&] { name = pdf_dict_get_name(ctx, widget, PDF_NAME(AS)); });
+                attempt(ctx, [&] { name = pdf_dict_get_name(ctx, dict, PDF_NAME(AS)); });
                 info.value = text(name);
             }
             if (info.value.isEmpty())
                 info.value = QStringLiteral("Off");
-            info.options = onStates(ctx, widget);
+            info.options = onStates(ctx, dict);
             break;
         }
         case FormFieldType::ComboBox:
@@ -206,7 +223,7 @@ std::vector<WidgetEntry> readWidgets(fz_context* ctx, pdf_document* doc, pdf_obj
                     info.values.push_back(one);
             }
             info.value = info.values.empty() ? QString() : info.values.front();
-            pdf_obj* opt = inherited(ctx, widget, PDF_NAME(Opt));
+            pdf_obj* opt = inherited(ctx, dict, PDF_NAME(Opt));
             int n = 0;
             attempt(ctx, [&] { n = pdf_array_len(ctx, opt); });
             for (int k = 0; k < n; ++k) {
