@@ -17,9 +17,9 @@
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSet>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -41,6 +41,10 @@ void assign(Assignments& list, FieldValue value)
     list.push_back(std::move(value));
 }
 
+// The document's fields, listed the first time they are asked for: most fills never ask (only a
+// check box's JSON true and a --set given twice need them), and the fill reads the widgets itself.
+using FieldList = std::function<const std::vector<PDFFormField>&()>;
+
 bool isMultiSelect(const QString& name, const std::vector<PDFFormField>& fields)
 {
     return std::any_of(fields.begin(), fields.end(),
@@ -48,20 +52,20 @@ bool isMultiSelect(const QString& name, const std::vector<PDFFormField>& fields)
 }
 
 // A check box's true is its on state; false, and anything for another kind, as written.
-QString jsonValue(const QJsonValue& value, const QString& name, const std::vector<PDFFormField>& fields)
+QString jsonValue(const QJsonValue& value, const QString& name, const FieldList& fields)
 {
     if (!value.isBool())
         return value.isString() ? value.toString() : value.toVariant().toString();
     if (!value.toBool())
         return QStringLiteral("Off");
-    for (const PDFFormField& field : fields) {
+    for (const PDFFormField& field : fields()) {
         if (field.name == name && !field.options.empty() && field.type == FormFieldType::CheckBox)
             return field.options.front();
     }
     return QStringLiteral("true");
 }
 
-Assignments readValues(const QString& path, const std::vector<PDFFormField>& fields)
+Assignments readValues(const QString& path, const FieldList& fields)
 {
     QFile file(path);
     QJsonParseError error{};
@@ -84,19 +88,6 @@ Assignments readValues(const QString& path, const std::vector<PDFFormField>& fie
         }
     }
     return list;
-}
-
-// Whether a value goes to a field that shows it as text (a text field, a combo or list box).
-bool drawsText(const Assignments& list, const std::vector<PDFFormField>& fields)
-{
-    QSet<QString> names;
-    for (const FieldValue& value : list)
-        names.insert(value.name);
-    return std::any_of(fields.begin(), fields.end(), [&](const PDFFormField& field) {
-        const bool text = field.type == FormFieldType::Text || field.type == FormFieldType::ComboBox
-            || field.type == FormFieldType::ListBox;
-        return text && names.contains(field.name);
-    });
 }
 
 bool beyondLatin1(const Assignments& list)
@@ -137,7 +128,7 @@ int runFill(const Arguments& args, const CommandContext& context)
         return *fields;
     };
     if (const auto path = args.value("values"))
-        list = readValues(*path, listed());
+        list = readValues(*path, listed);
     // --set given again for a multi-select list box adds an option; for another field the
     // later value replaces the earlier one.
     std::vector<QString> setNames;
@@ -160,9 +151,11 @@ int runFill(const Arguments& args, const CommandContext& context)
         assign(list, {name, value, std::nullopt});
     }
     // The font that text a field's own font lacks is written in (Chinese) is looked up there
-    // too, while the fields are looked up and their old values kept for undo.
+    // too, while the fields are looked up and their old values kept for undo. (A value beyond
+    // Latin-1 for a check box, one of its state names, looks it up for nothing: the second
+    // core's time, not the fill's.)
     std::optional<FontconfigLoading> writtenFont;
-    if (beyondLatin1(list) && drawsText(list, listed()))
+    if (beyondLatin1(list))
         writtenFont.emplace(QStringList{QString::fromLatin1(kWrittenFontName)});
     session->setFieldValues(list);
     stopIfInterrupted(context);
