@@ -157,30 +157,44 @@ void verify(PDFDocument& document, const QByteArray& bytes, const std::vector<in
     }
 }
 
-// Writes the bytes to a fresh hidden file in the target's folder and moves it to the target.
-// The temporary file is removed again whatever happens to the move.
-void writeInPlace(const QString& target, const QByteArray& bytes)
-{
-    const QString temporary = QDir(QFileInfo(target).absolutePath())
-        .filePath(QStringLiteral(".paper-") + QUuid::createUuid().toString(QUuid::WithoutBraces));
-    const StagedFiles::Registration staged(temporary);
-    FileManager::writeNewFile(temporary, bytes);
-    auto discardTemporary = [&temporary] {
-        try {
-            if (FileManager::exists(temporary))
-                FileManager::remove(temporary);
-        } catch (const FileSystemError&) {
-            // Nothing more can be done about it; the move's own outcome is what counts.
-        }
-    };
-    try {
-        FileManager::moveNoReplace(temporary, target);
-    } catch (...) {
-        discardTemporary();
-        throw;
+// The bytes written to a fresh hidden file in the target's folder, on a thread of their own
+// (writing them is mostly waiting for the disk to confirm them), then moved to the target once
+// they are known to be good. A staging that is not moved, or whose move fails, removes its file.
+class Staging {
+public:
+    Staging(const QString& target, const QByteArray& bytes)
+        : temporary_(QDir(QFileInfo(target).absolutePath())
+                         .filePath(QStringLiteral(".paper-") + QUuid::createUuid().toString(QUuid::WithoutBraces))),
+          registration_(temporary_)
+    {
+        writing_ = std::async(std::launch::async, [this, bytes] { FileManager::writeNewFile(temporary_, bytes); });
     }
-    discardTemporary();
-}
+    ~Staging()
+    {
+        if (writing_.valid())
+            writing_.wait();
+        try {
+            if (FileManager::exists(temporary_))
+                FileManager::remove(temporary_);
+        } catch (const FileSystemError&) {
+            // Nothing more can be done about it; the outcome of the write is what counts.
+        }
+    }
+    Staging(const Staging&) = delete;
+    Staging& operator=(const Staging&) = delete;
+
+    // Waits for the writing (its failure is thrown) and moves the file to target.
+    void moveTo(const QString& target)
+    {
+        writing_.get();
+        FileManager::moveNoReplace(temporary_, target);
+    }
+
+private:
+    QString temporary_;
+    StagedFiles::Registration registration_;
+    std::future<void> writing_;
+};
 
 }  // namespace
 
@@ -226,8 +240,10 @@ void writeCopy(PDFDocument& document, const QSet<QString>& originals, const QStr
 void writeVerified(PDFDocument& document, const QByteArray& bytes, const std::vector<int>& expected,
                    const QString& target, bool recognizeText)
 {
+    // The bytes are written beside the target while they are checked; refused, the file is removed.
+    Staging staging(target, bytes);
     verify(document, bytes, expected, recognizeText);
-    writeInPlace(target, bytes);
+    staging.moveTo(target);
 }
 
 }  // namespace DocumentIO

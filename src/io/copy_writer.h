@@ -46,7 +46,8 @@ void writeCopy(PDFDocument& document, const QSet<QString>& originals, const QStr
 // must show page expected[j] of the document with the same rotation, a crop box within
 // matchesCrop's tolerance and at least as many annotations (else PaperError "第 N 页的方向、
 // 裁剪或批注校验失败，未写入文件。", N the one-based source page). recognizeText: the copy
-// must also hold some text. Refused bytes are never written; target must not exist yet.
+// must also hold some text. Refused bytes never reach target (the hidden file beside it that
+// they were written to while they were checked is removed); target must not exist yet.
 void writeVerified(PDFDocument& document, const QByteArray& bytes,
                    const std::vector<int>& expected, const QString& target,
                    bool recognizeText = false);
