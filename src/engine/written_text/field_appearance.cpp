@@ -83,22 +83,45 @@ bool readBox(fz_context* ctx, pdf_obj* widget, WidgetBox& box)
     return box.width > 0 && box.height > 0;
 }
 
+void appendRgb(QByteArray& out, const PdfRgb& c, const char* op)
+{
+    for (int component : {c.red8(), c.green8(), c.blue8()}) {
+        appendColorComponent(out, component);
+        out += ' ';
+    }
+    out += op;
+    out += '\n';
+}
+
 QByteArray rgb(const PdfRgb& c, const char* op)
 {
-    return pdfColorComponent(c.red8()) + ' ' + pdfColorComponent(c.green8()) + ' ' + pdfColorComponent(c.blue8()) + ' ' +
-           op + '\n';
+    QByteArray out;
+    appendRgb(out, c, op);
+    return out;
+}
+
+// The field's background and border.
+void appendFrame(QByteArray& out, const WidgetBox& box)
+{
+    if (box.background) {
+        appendRgb(out, *box.background, "rg");
+        appendOperands(out, {0, 0, box.width, box.height});
+        out += "re f\n";
+    }
+    if (box.border && box.borderWidth > 0) {
+        const double w = box.borderWidth;
+        appendRgb(out, *box.border, "RG");
+        appendOperands(out, {w});
+        out += "w\n";
+        appendOperands(out, {w / 2, w / 2, box.width - w, box.height - w});
+        out += "re S\n";
+    }
 }
 
 QByteArray frame(const WidgetBox& box)
 {
     QByteArray out;
-    if (box.background)
-        out += rgb(*box.background, "rg") + "0 0 " + pdfNumber(box.width) + ' ' + pdfNumber(box.height) + " re f\n";
-    if (box.border && box.borderWidth > 0) {
-        const double w = box.borderWidth;
-        out += rgb(*box.border, "RG") + pdfNumber(w) + " w\n" + pdfNumber(w / 2) + ' ' + pdfNumber(w / 2) + ' ' +
-               pdfNumber(box.width - w) + ' ' + pdfNumber(box.height - w) + " re S\n";
-    }
+    appendFrame(out, box);
     return out;
 }
 
@@ -410,9 +433,13 @@ QByteArray layoutContent(const FieldLayout& layout, const PreparedFont* font)
 {
     const WidgetBox& box = layout.box;
     const double inset = layout.inset;
-    QByteArray content = frame(box) + "/Tx BMC\nq\n" + layout.highlight;
-    content += pdfNumber(inset / 2) + ' ' + pdfNumber(inset / 2) + ' ' + pdfNumber(box.width - inset) + ' ' +
-               pdfNumber(box.height - inset) + " re W n\n";
+    QByteArray content;
+    content.reserve(256);
+    appendFrame(content, box);
+    content += "/Tx BMC\nq\n";
+    content += layout.highlight;
+    appendOperands(content, {inset / 2, inset / 2, box.width - inset, box.height - inset});
+    content += "re W n\n";
     if (font) {
         TextStyle style;
         style.fontResource = kFontKey;
@@ -420,7 +447,7 @@ QByteArray layoutContent(const FieldLayout& layout, const PreparedFont* font)
         style.color = layout.color;
         for (const Line& line : layout.lines)
             if (!line.shaped.glyphs.empty())
-                content += shapedTextOperators(line.shaped, *font, style, QPointF(line.x, line.baseline));
+                appendShapedTextOperators(content, line.shaped, *font, style, QPointF(line.x, line.baseline));
     }
     content += "Q\nEMC\n";
     return content;

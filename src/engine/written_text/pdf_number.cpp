@@ -6,11 +6,31 @@ namespace quor::detail {
 
 QByteArray pdfNumber(double value)
 {
-    if (!std::isfinite(value))
-        return "0";
+    QByteArray out;
+    appendPdfNumber(out, value);
+    return out;
+}
+
+bool pdfNumberIsZero(double value)
+{
+    return !std::isfinite(value) || std::round(value * 10000.0) == 0;
+}
+
+void appendOperands(QByteArray& out, std::initializer_list<double> values)
+{
+    for (double value : values) {
+        appendPdfNumber(out, value);
+        out += ' ';
+    }
+}
+
+void appendPdfNumber(QByteArray& out, double value)
+{
+    if (pdfNumberIsZero(value)) {
+        out += '0';
+        return;
+    }
     const double scaled = std::round(value * 10000.0);
-    if (scaled == 0)
-        return "0";
     if (std::fabs(scaled) < 1e15) {
         // Ten-thousandths as a whole number: the digits are written directly (this runs for
         // every coordinate of every written stream).
@@ -39,23 +59,35 @@ QByteArray pdfNumber(double value)
         } while (magnitude != 0);
         if (units < 0)
             *--at = '-';
-        return QByteArray(at, end - at);
+        out.append(at, end - at);
+        return;
     }
     double rounded = scaled / 10000.0;
-    QByteArray out = QByteArray::number(rounded, 'f', 4);
-    while (out.endsWith('0'))
-        out.chop(1);
-    if (out.endsWith('.'))
-        out.chop(1);
-    return out;
+    QByteArray number = QByteArray::number(rounded, 'f', 4);
+    while (number.endsWith('0'))
+        number.chop(1);
+    if (number.endsWith('.'))
+        number.chop(1);
+    out += number;
 }
 
 QByteArray pdfColorComponent(int component)
 {
-    if (component <= 0)
-        return "0";
-    if (component >= 255)
-        return "1";
+    QByteArray out;
+    appendColorComponent(out, component);
+    return out;
+}
+
+void appendColorComponent(QByteArray& out, int component)
+{
+    if (component <= 0) {
+        out += '0';
+        return;
+    }
+    if (component >= 255) {
+        out += '1';
+        return;
+    }
     // Millionths, rounded up: "0." and six digits less their trailing zeros.
     long long millionths = static_cast<long long>(std::ceil(component * 1e6 / 255.0));
     char digits[9] = {'0', '.', '0', '0', '0', '0', '0', '0', '\0'};
@@ -66,7 +98,7 @@ QByteArray pdfColorComponent(int component)
     int length = 8;
     while (digits[length - 1] == '0')
         --length;
-    return QByteArray(digits, length);
+    out.append(digits, length);
 }
 
 }  // namespace quor::detail

@@ -19,18 +19,38 @@ QByteArray shapedTextOperators(const ShapedText& text, const PreparedFont& font,
                                QPointF origin)
 {
     QByteArray out;
+    appendShapedTextOperators(out, text, font, style, origin);
+    return out;
+}
+
+void appendShapedTextOperators(QByteArray& out, const ShapedText& text, const PreparedFont& font,
+                               const TextStyle& style, QPointF origin)
+{
     if (!text.face || text.glyphs.empty())
-        return out;
+        return;
     const double toGlyphSpace = 1000.0 / double(text.face->unitsPerEm());
 
-    out += "BT\n/" + style.fontResource + ' ' + pdfNumber(style.size) + " Tf\n";
-    out += pdfColorComponent(style.color.red8()) + ' ' + pdfColorComponent(style.color.green8()) + ' ' +
-           pdfColorComponent(style.color.blue8()) + " rg\n";
+    // About a dozen bytes a glyph: four hex digits, and a position where shaping moved it.
+    out.reserve(out.size() + 96 + qsizetype(text.glyphs.size()) * 12);
+    out += "BT\n/";
+    out += style.fontResource;
+    out += ' ';
+    appendOperands(out, {style.size});
+    out += "Tf\n";
+    for (int component : {style.color.red8(), style.color.green8(), style.color.blue8()}) {
+        appendColorComponent(out, component);
+        out += ' ';
+    }
+    out += "rg\n";
     if (style.invisible)
         out += "3 Tr\n";
-    if (style.horizontalScale != 100)
-        out += pdfNumber(style.horizontalScale) + " Tz\n";
-    out += "1 0 0 1 " + pdfNumber(origin.x()) + ' ' + pdfNumber(origin.y()) + " Tm\n";
+    if (style.horizontalScale != 100) {
+        appendOperands(out, {style.horizontalScale});
+        out += "Tz\n";
+    }
+    out += "1 0 0 1 ";
+    appendOperands(out, {origin.x(), origin.y()});
+    out += "Tm\n";
 
     // Pending horizontal movement (glyph space, positive = to the right) before the next glyph.
     double pending = 0;
@@ -60,18 +80,18 @@ QByteArray shapedTextOperators(const ShapedText& text, const PreparedFont& font,
         double glyphRise = g.yOffset * style.size / double(text.face->unitsPerEm());
         if (glyphRise != rise) {
             closeArray();
-            out += pdfNumber(glyphRise) + " Ts\n";
+            appendOperands(out, {glyphRise});
+            out += "Ts\n";
             rise = glyphRise;
         }
         pending += g.xOffset * toGlyphSpace;
-        QByteArray move = pdfNumber(-pending);
-        if (move != "0") {
+        if (!pdfNumberIsZero(-pending)) {
             if (!inArray) {
                 out += '[';
                 inArray = true;
             }
             closeString();
-            out += move;
+            appendPdfNumber(out, -pending);
         }
         if (!inArray) {
             out += '[';
@@ -90,7 +110,6 @@ QByteArray shapedTextOperators(const ShapedText& text, const PreparedFont& font,
     if (rise != 0)
         out += "0 Ts\n";
     out += "ET\n";
-    return out;
 }
 
 }  // namespace quor::detail

@@ -26,5 +26,8 @@ struct TextStyle {
 // BT ... ET for text at origin. Glyphs missing from font are skipped (their advance kept).
 QByteArray shapedTextOperators(const ShapedText& text, const PreparedFont& font, const TextStyle& style,
                                QPointF origin);
+// The same, appended to out.
+void appendShapedTextOperators(QByteArray& out, const ShapedText& text, const PreparedFont& font,
+                               const TextStyle& style, QPointF origin);
 
 }  // namespace quor::detail
