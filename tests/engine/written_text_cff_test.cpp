@@ -125,6 +125,9 @@ TEST(WrittenTextCff, NewFontBBoxHeightKeepsEverythingElse)
         ASSERT_TRUE(rewritten);
         const CffInfo info = *readCff(*rewritten);
         EXPECT_EQ(info.cidKeyed, c.cidKeyed);
+        // Read from the Top DICT alone, as a face is loaded, the answer is the same.
+        EXPECT_EQ(readCffCidKeyed(cff), std::optional<bool>(c.cidKeyed));
+        EXPECT_EQ(readCffCidKeyed(cff.substr(0, 3)), std::nullopt);
 
         const Parts before = partsOf(cff);
         const Parts after = partsOf(*rewritten);

@@ -4,9 +4,11 @@
 
 namespace quor::detail {
 
-std::optional<CffInfo> readCff(std::string_view cff)
+namespace {
+
+// The first Top DICT, after the header and the Name INDEX.
+std::optional<std::vector<CffDictEntry>> topDict(const CffData& r)
 {
-    CffData r(cff);
     if (!r.has(0, 4) || r.u8(0) != 1)
         return std::nullopt;
     auto names = r.index(r.u8(2));
@@ -15,7 +17,23 @@ std::optional<CffInfo> readCff(std::string_view cff)
     auto tops = r.index(names->end);
     if (!tops || tops->count < 1)
         return std::nullopt;
-    auto top = r.dict(tops->starts[0], tops->starts[1]);
+    return r.dict(tops->starts[0], tops->starts[1]);
+}
+
+}  // namespace
+
+std::optional<bool> readCffCidKeyed(std::string_view cff)
+{
+    const auto top = topDict(CffData(cff));
+    if (!top)
+        return std::nullopt;
+    return findEntry(*top, kCffRos) != nullptr;
+}
+
+std::optional<CffInfo> readCff(std::string_view cff)
+{
+    CffData r(cff);
+    auto top = topDict(r);
     if (!top)
         return std::nullopt;
 

@@ -19,5 +19,8 @@ struct CffInfo {
 };
 
 std::optional<CffInfo> readCff(std::string_view cff);
+// Only whether the font is CID-keyed, from its Top DICT: a font of tens of thousands of glyphs
+// has a CharStrings INDEX and a charset of hundreds of kilobytes that this leaves unread.
+std::optional<bool> readCffCidKeyed(std::string_view cff);
 
 }  // namespace quor::detail

@@ -57,9 +57,9 @@ bool cffIsCidKeyed(hb_face_t* face)
     hb_blob_t* blob = hb_face_reference_table(face, HB_TAG('C', 'F', 'F', ' '));
     unsigned length = 0;
     const char* data = hb_blob_get_data(blob, &length);
-    std::optional<CffInfo> info = readCff(std::string_view(data, length));
+    const std::optional<bool> cidKeyed = readCffCidKeyed(std::string_view(data, length));
     hb_blob_destroy(blob);
-    return info && info->cidKeyed;
+    return cidKeyed.value_or(false);
 }
 
 }  // namespace
