@@ -2,13 +2,15 @@
 
 #include "engine/detail/system_fonts.h"
 
+#include <linux/futex.h>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
 
 namespace quor::detail {
 
@@ -16,28 +18,36 @@ namespace {
 
 // MuPDF takes its allocation lock around every allocation and release it makes (tens of
 // thousands for one filled form) and holds it no longer than the allocator call. That lock is
-// a spin lock: taking a free one is one atomic exchange and giving it back a plain store, where
-// a mutex cost about 70 instructions and two atomic operations a time. A thread that finds it
-// taken (two threads working in the engine at once) spins briefly, then lets other threads run
-// until it is free. The other locks (FreeType, the glyph cache) can be held while a glyph is
-// drawn; they are glibc's adaptive mutexes, which spin a little before they sleep.
+// taken with one atomic operation and given back with another, where a glibc mutex cost about
+// 70 instructions a time. A thread that finds it taken (two threads working in the engine at
+// once) spins briefly; if it is still taken, its holder has most likely lost its processor,
+// and the thread sleeps until the holder gives it back (a thread that only yielded could wait
+// for whole time slices of other threads meanwhile). The other locks (FreeType, the glyph
+// cache) can be held while a glyph is drawn; they are glibc's adaptive mutexes, which spin a
+// little before they sleep.
 class AllocationLock {
 public:
     void lock()
     {
-        int spins = 0;
-        while (taken_.exchange(true, std::memory_order_acquire)) {
-            while (taken_.load(std::memory_order_relaxed)) {
-                if (spins < kSpins) {
-                    ++spins;
-                    pause();
-                } else {
-                    std::this_thread::yield();
-                }
-            }
+        int expected = kFree;
+        if (state_.compare_exchange_strong(expected, kTaken, std::memory_order_acquire))
+            return;
+        for (int spins = 0; spins < kSpins; ++spins) {
+            pause();
+            expected = kFree;
+            if (state_.load(std::memory_order_relaxed) == kFree &&
+                state_.compare_exchange_weak(expected, kTaken, std::memory_order_acquire))
+                return;
         }
+        // Marked as waited for, so that the holder wakes a sleeper when it gives it back.
+        while (state_.exchange(kWaitedFor, std::memory_order_acquire) != kFree)
+            syscall(SYS_futex, &state_, FUTEX_WAIT_PRIVATE, kWaitedFor, nullptr, nullptr, 0);
     }
-    void unlock() { taken_.store(false, std::memory_order_release); }
+    void unlock()
+    {
+        if (state_.exchange(kFree, std::memory_order_release) == kWaitedFor)
+            syscall(SYS_futex, &state_, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+    }
 
 private:
     static void pause()
@@ -47,8 +57,12 @@ private:
 #endif
     }
 
+    static constexpr int kFree = 0;
+    static constexpr int kTaken = 1;
+    static constexpr int kWaitedFor = 2;  // taken, and a thread may be asleep waiting for it
     static constexpr int kSpins = 1000;
-    std::atomic<bool> taken_{false};
+    std::atomic<int> state_{kFree};
+    static_assert(sizeof(std::atomic<int>) == sizeof(int), "the kernel waits on the int itself");
 };
 
 AllocationLock allocationLock;
