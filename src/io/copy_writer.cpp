@@ -15,8 +15,10 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 #include <optional>
+#include <system_error>
 #include <vector>
 
 namespace quor {
@@ -167,11 +169,17 @@ public:
                          .filePath(QStringLiteral(".paper-") + QUuid::createUuid().toString(QUuid::WithoutBraces))),
           registration_(temporary_)
     {
-        writing_ = std::async(std::launch::async, [this, bytes] { FileManager::writeNewFile(temporary_, bytes); });
+        auto write = [this, bytes] { FileManager::writeNewFile(temporary_, bytes); };
+        try {
+            writing_ = std::async(std::launch::async, write);
+        } catch (const std::system_error&) {
+            writing_ = std::async(std::launch::deferred, write);  // no thread to be had: written at the move
+        }
     }
     ~Staging()
     {
-        if (writing_.valid())
+        // A deferred writing that was not needed is not done.
+        if (writing_.valid() && writing_.wait_for(std::chrono::seconds(0)) != std::future_status::deferred)
             writing_.wait();
         try {
             if (FileManager::exists(temporary_))
