@@ -126,6 +126,7 @@ std::vector<WidgetEntry> readWidgets(fz_context* ctx, pdf_document* doc, pdf_obj
     pdf_obj* annots = get(ctx, page, PDF_NAME(Annots));
     int count = 0;
     attempt(ctx, [&] { count = pdf_array_len(ctx, annots); });
+    list.reserve(size_t(std::max(count, 0)));
     pdf_obj* formDa = nullptr;
     attempt(ctx, [&] {
         formDa = pdf_dict_get(ctx, pdf_dict_getl(ctx, pdf_trailer(ctx, doc), PDF_NAME(Root), PDF_NAME(AcroForm), nullptr),
@@ -273,7 +274,10 @@ std::vector<WidgetEntry> readAllWidgets(fz_context* ctx, pdf_document* doc)
         if (!inOrder && (!attempt(ctx, [&] { page = pdf_lookup_page_obj(ctx, doc, i); }) || !page))
             continue;
         auto widgets = readWidgets(ctx, doc, page, i);
-        std::move(widgets.begin(), widgets.end(), std::back_inserter(all));
+        if (all.empty())
+            all = std::move(widgets);
+        else
+            std::move(widgets.begin(), widgets.end(), std::back_inserter(all));
     }
     return all;
 }
