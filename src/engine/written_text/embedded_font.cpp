@@ -48,8 +48,8 @@ std::optional<PreparedFont> prepareFont(const std::vector<const ShapedText*>& te
             return std::nullopt;
         for (const ShapedGlyph& g : t->glyphs) {
             glyphs.insert(g.glyph);
-            if (!g.text.isEmpty() && !textForGlyph.count(g.glyph))
-                textForGlyph[g.glyph] = g.text;
+            if (g.textLength > 0 && !textForGlyph.count(g.glyph))
+                textForGlyph[g.glyph] = t->textOf(g);
         }
     }
     std::optional<FontSubset> subset = subsetFont(face, glyphs);

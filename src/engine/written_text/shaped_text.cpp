@@ -77,10 +77,12 @@ ShapedText shapeText(const QString& text, std::shared_ptr<const FontFace> face)
                     break;
                 }
             }
-            if (end > info[i].cluster)
-                g.text = out.text.mid(info[i].cluster, end - info[i].cluster);
+            if (end > info[i].cluster) {
+                g.textStart = int(info[i].cluster);
+                g.textLength = int(end - info[i].cluster);
+            }
         }
-        out.glyphs.push_back(std::move(g));
+        out.glyphs.push_back(g);
     }
     hb_buffer_destroy(buffer);
     return out;

@@ -19,8 +19,10 @@ struct ShapedGlyph {
     int advance = 0;      // shaped horizontal advance (kerning included)
     int xOffset = 0;      // offset from the pen position
     int yOffset = 0;
-    QString text;         // the characters this glyph stands for (empty for the 2nd..nth glyph
-                          // of a cluster); drives the ToUnicode map
+    // The characters this glyph stands for, as a range of the line's text (empty for the
+    // 2nd..nth glyph of a cluster); drives the ToUnicode map (ShapedText::textOf).
+    int textStart = 0;
+    int textLength = 0;
 };
 
 struct ShapedText {
@@ -32,6 +34,8 @@ struct ShapedText {
     long long advanceUnits() const;
     // The advance width in points at size.
     double advance(double size) const;
+    // The characters glyph stands for.
+    QString textOf(const ShapedGlyph& glyph) const { return text.mid(glyph.textStart, glyph.textLength); }
 };
 
 // Shapes text as one line, left to right, in the face fontForText picks for fontName. Line
