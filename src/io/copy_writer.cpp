@@ -76,6 +76,16 @@ PageFacts factsOf(const PDFPage& page, int index)
     return {page.rotation(), page.boundsForBox(PDFBox::Crop), annotationCount(page), formWidgets(page, index)};
 }
 
+// The facts of the document's pages at indices, in order; none for a page it cannot load.
+std::vector<std::optional<PageFacts>> factsOfPages(PDFDocument& document, const std::vector<int>& indices)
+{
+    std::vector<std::optional<PageFacts>> facts;
+    const std::vector<std::shared_ptr<PDFPage>> pages = document.pagesAt(indices);
+    for (size_t k = 0; k < pages.size(); ++k)
+        facts.push_back(pages[k] ? std::optional<PageFacts>(factsOf(*pages[k], indices[k])) : std::nullopt);
+    return facts;
+}
+
 // The copy read back from its bytes: whether it has the expected number of pages, whether it
 // holds some text (asked only when recognising), and the facts of the pages read.
 struct CopyFacts {
@@ -98,9 +108,7 @@ CopyFacts readCopy(const QByteArray& bytes, size_t expectedPages, bool recognize
     std::vector<int> indices;
     for (size_t j = from; j < to; ++j)
         indices.push_back(static_cast<int>(j));
-    const std::vector<std::shared_ptr<PDFPage>> pages = check->pagesAt(indices);
-    for (size_t k = 0; k < pages.size(); ++k)
-        facts.pages.push_back(pages[k] ? std::optional<PageFacts>(factsOf(*pages[k], indices[k])) : std::nullopt);
+    facts.pages = factsOfPages(*check, indices);
     return facts;
 }
 
@@ -131,10 +139,7 @@ void verify(PDFDocument& document, const QByteArray& bytes, const std::vector<in
     const size_t split = count >= kPagesToShare && !recognizeText ? count - count / 3 : count;
     std::future<CopyFacts> reading = std::async(std::launch::async, readCopy, std::cref(bytes), count,
                                                 recognizeText, size_t(0), split);
-    std::vector<std::optional<PageFacts>> sources;
-    const std::vector<std::shared_ptr<PDFPage>> pages = document.pagesAt(expected);
-    for (size_t k = 0; k < pages.size(); ++k)
-        sources.push_back(pages[k] ? std::optional<PageFacts>(factsOf(*pages[k], expected[k])) : std::nullopt);
+    const std::vector<std::optional<PageFacts>> sources = factsOfPages(document, expected);
     std::optional<CopyFacts> rest;
     if (split < count)
         rest = readCopy(bytes, count, false, split, count);

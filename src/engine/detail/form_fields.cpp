@@ -274,10 +274,7 @@ std::vector<WidgetEntry> readAllWidgets(fz_context* ctx, pdf_document* doc)
         if (!inOrder && (!attempt(ctx, [&] { page = pdf_lookup_page_obj(ctx, doc, i); }) || !page))
             continue;
         auto widgets = readWidgets(ctx, doc, page, i);
-        if (all.empty())
-            all = std::move(widgets);
-        else
-            std::move(widgets.begin(), widgets.end(), std::back_inserter(all));
+        std::move(widgets.begin(), widgets.end(), std::back_inserter(all));
     }
     return all;
 }
